@@ -137,7 +137,7 @@ static void BM_CrcOfTextFile(benchmark::State& state)
         benchmark::DoNotOptimize(qxMath_calcCRCFromTextFileExt(0, path.c_str(), 1, 1));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_CrcOfTextFile)->Args({4096, 0})->Args({1 << 20, 0})->Args({1 << 20, 1});
+BENCHMARK(BM_CrcOfTextFile)->Args({4096, 0})->Args({4096, 1})->Args({1 << 20, 0})->Args({1 << 20, 1});
 
 QM_BENCH_BASELINE(BM_Crc32, BM_Baseline_ZlibCrc32);
 QM_BENCH_BASELINE(BM_Crc32ByteAtATime, BM_Baseline_ZlibCrc32);

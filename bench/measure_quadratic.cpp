@@ -8,6 +8,7 @@
 #include "conformBench.h"
 #include "conformEngine.h"
 #include "featureCreate.h"
+#include "procMemory.h"
 #include "qxList.h"
 
 using namespace conformbench;
@@ -70,8 +71,16 @@ double conformStops(QXLIB_SYMBOLOGYFEATURE* forest, size_t* stops)
     return seconds(start) / double(*stops ? *stops : 1);
 }
 
-/* seconds per feature of adding n features one after another under one group */
-double flatImportOnce(size_t n)
+/* a flat import's cost per feature: wall seconds, and the process's user and kernel CPU
+   seconds and minor page faults over it */
+struct ImportCost
+{
+    double wall = 0;
+    qmbench::Usage used;
+};
+
+/* the cost per feature of adding n features one after another under one group */
+ImportCost flatImportOnce(size_t n)
 {
     foresttest::Forest      forest;
     QXLIB_SYMBOLOGYFEATURE* root = forest.table("IMPORT");
@@ -80,21 +89,27 @@ double flatImportOnce(size_t n)
     forest.renumber();
     auto dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
     std::strcpy(dialog->cNameA, "row");
+    const qmbench::Usage before = qmbench::usage();
     auto start = std::chrono::steady_clock::now();
     for (size_t i = 0; i < n; ++i)
         feature_addNewUnderFeature(root, dialog.get(), group, 0);
-    return seconds(start) / double(n);
+    ImportCost cost;
+    cost.wall = seconds(start) / double(n);
+    const qmbench::Usage after = qmbench::usage();
+    cost.used = {(after.user - before.user) / double(n), (after.system - before.system) / double(n),
+                 (after.faults - before.faults) / double(n)};
+    return cost;
 }
 
 /* the best of three imports: the later ones reuse the pages the first one was given */
-double flatImport(size_t n)
+ImportCost flatImport(size_t n)
 {
-    double best = 0;
+    ImportCost best;
     for (int round = 0; round < 3; ++round)
     {
-        const double t = flatImportOnce(n);
-        if (!round || t < best)
-            best = t;
+        const ImportCost c = flatImportOnce(n);
+        if (!round || c.wall < best.wall)
+            best = c;
     }
     return best;
 }
@@ -157,7 +172,14 @@ int main(int argc, char** argv)
         std::printf("orphan cell (%zu and %zu stops): ", stops[0], stops[1]);
         print("conform run", components, per[0], per[1]);
     }
-    print("flat import", features, flatImport(features / 10), flatImport(features));
+    const ImportCost small = flatImport(features / 10), large = flatImport(features);
+    print("flat import", features, small.wall, large.wall);
+    /* what of the difference is the kernel's: the fresh pages a larger forest is given */
+    std::printf("flat import per feature: user CPU %.3f us and %.3f us (%.2f times), kernel CPU %.3f us and %.3f us, "
+                "minor page faults %.2f and %.2f\n",
+                small.used.user * 1e6, large.used.user * 1e6,
+                small.used.user > 0 ? large.used.user / small.used.user : 0.0, small.used.system * 1e6,
+                large.used.system * 1e6, small.used.faults, large.used.faults);
     print("list append through the kept last node", members, listAppend(members / 10, true),
           listAppend(members, true));
     print("list append by index -1 (walks the list)", members / 10, listAppend(members / 100, false),

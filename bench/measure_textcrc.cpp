@@ -1,6 +1,7 @@
 // The text-file checksum of a settings or dictionary file on its first call in a process
 // (no warm buffers or pages) against reading the same file and zlib's CRC-32 of its bytes,
-// also first in the process, then both again. Arguments: the file's size in bytes (1 MiB).
+// also first in the process, then both again; for a file with LF line ends and one with
+// CR LF, as written on Windows. Arguments: the file's size in bytes (1 MiB).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,16 +46,14 @@ double checksum(const std::wstring& path)
     return t;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+void measure(size_t size, bool crlf)
 {
-    const size_t size = argc > 1 ? size_t(std::atoll(argv[1])) : size_t(1) << 20;
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "measure_textcrc.txt";
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / (crlf ? "measure_textcrc_crlf.txt" : "measure_textcrc.txt");
     {
         std::ofstream out(path, std::ios::binary);
         for (size_t i = 0; i < size; ++i)
-            out.put(i % 80 == 79 ? '\n' : char('a' + i % 26));
+            out.put(i % 80 == 78 && crlf ? '\r' : i % 80 == 79 ? '\n' : char('a' + i % 26));
     }
     baseline(path.string());   // the file in the page cache for both
     const double firstBase = baseline(path.string());
@@ -67,7 +66,16 @@ int main(int argc, char** argv)
         crc += checksum(path.wstring());
     }
     std::filesystem::remove(path);
-    std::printf("text-file CRC of %zu bytes: first call %.3f ms, %.2fx read + crc32 (%.3f ms); then %.2fx\n", size,
-                firstCrc * 1e3, firstCrc / firstBase, firstBase * 1e3, crc / base);
+    std::printf("text-file CRC of %zu bytes, %s: first call %.3f ms, %.2fx read + crc32 (%.3f ms); then %.2fx\n", size,
+                crlf ? "CR LF" : "LF", firstCrc * 1e3, firstCrc / firstBase, firstBase * 1e3, crc / base);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const size_t size = argc > 1 ? size_t(std::atoll(argv[1])) : size_t(1) << 20;
+    measure(size, false);
+    measure(size, true);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 
 namespace qmbench {
 
@@ -29,6 +30,20 @@ inline bool resetPeak()
     clear << "5";
     clear.flush();
     return bool(clear);
+}
+
+/* the process's CPU seconds in user and kernel mode and its minor page faults so far */
+struct Usage
+{
+    double user = 0, system = 0, faults = 0;
+};
+
+inline Usage usage()
+{
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return Usage{double(r.ru_utime.tv_sec) + double(r.ru_utime.tv_usec) * 1e-6,
+                 double(r.ru_stime.tv_sec) + double(r.ru_stime.tv_usec) * 1e-6, double(r.ru_minflt)};
 }
 
 } // namespace qmbench

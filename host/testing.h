@@ -225,8 +225,10 @@ void clearExpectedLogLines();
    statement that changes data (run, prepared run, commit). The nth call of the kinds
    asked for fails as the platform fails it (errno and GetLastError), or ends the process
    at once with kFaultExitStatus, before it acts. Arming again starts counting afresh, so
-   a test runs a job once with nth 0 to count its calls, then once for each call. */
-enum class Fault { DiskFull, AccessDenied, Sharing, Exit };
+   a test runs a job once with nth 0 to count its calls, then once for each call.
+   DiskFilled: the disk stays full from the nth call on, so that call and every later
+   create, write, flush or folder of the kinds fail (renames and removals go ahead). */
+enum class Fault { DiskFull, AccessDenied, Sharing, Exit, DiskFilled };
 enum FaultKinds : unsigned
 {
     FaultCreate = 1, FaultWrite = 2, FaultFlush = 4, FaultRename = 8, FaultRemove = 16, FaultFolder = 32,

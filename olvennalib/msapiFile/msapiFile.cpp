@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include "mdlCnv.h"
 #include "msapiFile.h"
 #include "winCrt.h"
@@ -8,16 +10,20 @@ int msapiFile_readColourTableToRGBArray(unsigned char* rgb, const char* path)
 {
     if (!rgb || !path)
         return OV_ERROR;
-    wchar_t wide[257];
-    mdlCnv_convertMultibyteToUnicode(path, -1, wide, 257);
-    FILE* file = _wfopen(wide, L"rb");
+    // the whole path: a cut one names another file
+    std::wstring wide(std::strlen(path) + 1, L'\0');
+    const int    written = mdlCnv_convertMultibyteToUnicode(path, -1, wide.data(), int(wide.size()));
+    if (written <= 0 || size_t(written) > wide.size())
+        return OV_ERROR;
+    FILE* file = _wfopen(wide.c_str(), L"rb");
     if (!file)
         return OV_ERROR;
-    int status = 0;
-    /* entry by entry: only an entry that yields nothing ends the table early */
-    for (int i = 0; i < 256 && !status; ++i)
-        if (std::fread(rgb + 3 * i, 1, 3, file) == 0)
-            status = OV_ERROR;
+    /* all 256 entries or nothing: a short file leaves the caller's table as it was */
+    unsigned char table[768];
+    const bool    whole = std::fread(table, 1, sizeof table, file) == sizeof table;
     std::fclose(file);
-    return status;
+    if (!whole)
+        return OV_ERROR;
+    std::memcpy(rgb, table, sizeof table);
+    return 0;
 }

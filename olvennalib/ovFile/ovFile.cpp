@@ -1,3 +1,5 @@
+#include <cstring>
+#include <string>
 #include "mdlCnv.h"
 #include "ovFile.h"
 #include "winBase.h"
@@ -28,10 +30,13 @@ int ovFile_isV8Dgn(const char* path)
 {
     if (!path)
         return 0;
-    wchar_t wide[257];
-    mdlCnv_convertMultibyteToUnicode(path, -1, wide, 257);
+    // the whole path: a cut one names another file
+    std::wstring wide(std::strlen(path) + 1, L'\0');
+    const int    written = mdlCnv_convertMultibyteToUnicode(path, -1, wide.data(), int(wide.size()));
+    if (written <= 0 || size_t(written) > wide.size())
+        return 0;
     IStorage* storage = nullptr;
-    if (FAILED(StgOpenStorage(wide, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage)))
+    if (FAILED(StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage)))
         return 0;
     int found = 0;
     IEnumSTATSTG* elements = nullptr;

@@ -79,10 +79,18 @@ template <class C> int trimDouble(C* text, int minDecimals)
     const C* point = T::find(text, length, C('.'));
     if (point)
     {
+        // only the mantissa's zeros go: "1.50e10" keeps its exponent whole
+        size_t mantissa = static_cast<size_t>(point - text) + 1;
+        while (mantissa < length && text[mantissa] != C('e') && text[mantissa] != C('E'))
+            ++mantissa;
+        std::basic_string<C> exponent(text + mantissa, length - mantissa);
+        length = mantissa;
         while (text[length - 1] == C('0'))
             --length;
         for (size_t decimals = length - static_cast<size_t>(point - text) - 1; static_cast<int>(decimals) < minDecimals; ++decimals)
             text[length++] = C('0');
+        T::copy(text + length, exponent.data(), exponent.size());
+        length += exponent.size();
     }
     text[length] = 0;
     return 0;

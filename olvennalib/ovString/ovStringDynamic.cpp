@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include "ovStringDynamic.h"
 #include "ovStatus.h"
@@ -13,10 +14,14 @@ template <class C> int add(C** handle, const C* text)
         return OV_ERROR;
     size_t have = *handle ? std::char_traits<C>::length(*handle) : 0;
     size_t more = std::char_traits<C>::length(text);
+    // text may lie inside the string itself, which the realloc can move: keep its offset
+    const bool   inside = *handle && std::greater_equal<const C*>()(text, *handle) &&
+                        std::less_equal<const C*>()(text, *handle + have);
+    const size_t offset = inside ? size_t(text - *handle) : 0;
     C* grown = static_cast<C*>(std::realloc(*handle, (have + more + 1) * sizeof(C)));
     if (!grown)
         return OV_ERROR;   /* the caller's text stays as it was */
-    std::memcpy(grown + have, text, (more + 1) * sizeof(C));
+    std::memmove(grown + have, inside ? grown + offset : text, (more + 1) * sizeof(C));
     *handle = grown;
     return 0;
 }

@@ -17,23 +17,26 @@ int append(C* list, size_t size, const C* separator, int capitalise, const C* fm
     using T = std::char_traits<C>;
     size_t have = T::length(list);
     bool wasEmpty = have == 0;
-    auto put = [&](const C* text, size_t n) {
-        if (size && have + n > size - 1)
-            n = size - 1 > have ? size - 1 - have : 0;
-        T::copy(list + have, text, n);
-        have += n;
-        list[have] = 0;
-    };
-    if (!wasEmpty && list[have - 1] != C('\n') && separator)
-        put(separator, T::length(separator));
-    if (!*fmt)
-        return 0;
+    const size_t separatorLength = !wasEmpty && list[have - 1] != C('\n') && separator ? T::length(separator) : 0;
     C item[1024];
-    if (format(item, 1024, fmt, args) < 0)
-        item[0] = 0;   /* too long or a bad format: nothing is appended */
+    item[0] = 0;
+    if (*fmt)
+    {
+        /* an item over 1023 characters, or a bad format, is refused rather than cut or dropped */
+        const int n = format(item, 1024, fmt, args);
+        if (n < 0 || n > 1023)
+            return OV_ERROR;
+    }
+    const size_t itemLength = T::length(item);
+    /* the separator and the item go in whole or not at all */
+    if (size && have + separatorLength + itemLength > size - 1)
+        return OV_ERROR;
+    T::copy(list + have, separator ? separator : item, separatorLength);
+    have += separatorLength;
     if (capitalise && wasEmpty && item[0] >= C('a') && item[0] <= C('z'))
         item[0] = static_cast<C>(item[0] - C('a') + C('A'));
-    put(item, T::length(item));
+    T::copy(list + have, item, itemLength);
+    list[have + itemLength] = 0;
     return 0;
 }
 
@@ -63,15 +66,18 @@ int truncate(C* list, const C* suffix, C separator, int maxLength, const C* quot
     }
     if (cuts.empty())
         return OV_ERROR;
-    size_t cut = cuts.front();
+    /* the last cut that leaves room for the suffix; a first entry too long even alone
+       cannot be shortened at a separator, and the list is left as it was */
+    size_t cut = 0;
+    bool   fits = false;
     for (size_t c : cuts)
         if (c <= limit)
-            cut = c;   /* the last cut that fits, else the first one */
-    /* the suffix never runs past the list's own end, which is all the buffer we know of */
-    size_t n = suffixLength < length - cut ? suffixLength : length - cut;
+            cut = c, fits = true;
+    if (!fits)
+        return OV_ERROR;
     if (suffix)
-        T::copy(list + cut, suffix, n);
-    list[cut + (suffix ? n : 0)] = 0;
+        T::copy(list + cut, suffix, suffixLength);
+    list[cut + suffixLength] = 0;
     return 0;
 }
 

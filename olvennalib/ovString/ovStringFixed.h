@@ -7,7 +7,10 @@
 #include <type_traits>
 #include <wchar.h>
 
-/* Appends to list, writing at most size - 1 characters in all (size 0: no limit). */
+/* Appends the separator (unless the list is empty or ends in a line feed) and the
+   formatted item to list, which holds at most size - 1 characters (size 0: no limit).
+   0 when appended whole; 32768 with the list unchanged for a null list or format, an item
+   over 1023 characters, or separator and item not fitting in size. */
 int ovStringFixed_listAppendSizedExtVA(char* list, size_t size, const char* separator, int capitalise,
                                        const char* format, va_list args);
 int ovStringFixed_listAppendSizedExtVW(wchar_t* list, size_t size, const wchar_t* separator, int capitalise,
@@ -97,10 +100,10 @@ inline int ovStringFixed_listAppendW(wchar_t (&list)[N], const wchar_t* format, 
 }
 
 /* Shortens the list at its separators (outside quotes) until it and the suffix fit in
-   maxLength, then writes the suffix at the cut. 0 when cut; 32768 with the list
-   unchanged when it is null, maxLength is below 4, the list already fits, or it has no
-   separator to cut at. Only whole entries are ever removed, so a list whose first entry
-   alone is too long keeps that entry. */
+   maxLength, then writes the suffix at the cut. 0 when cut to fit; 32768 with the list
+   unchanged when it is null, maxLength is below 4, the list already fits, or no cut
+   leaves it within maxLength (its first entry alone is too long, or it has no
+   separator). Only whole entries are ever removed. */
 extern "C" {
 int ovStringFixed_listTruncateBySeparatorExtA(char* list, const char* suffix, char separator, int maxLength, const char* quotes);
 int ovStringFixed_listTruncateBySeparatorExtW(wchar_t* list, const wchar_t* suffix, wchar_t separator, int maxLength,

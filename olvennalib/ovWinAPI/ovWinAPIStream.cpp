@@ -18,6 +18,8 @@ struct OVWINAPI_STREAM
     bool      failed = false;   /* stays failed: reads give nothing */
     long      pushedBack = -1;  /* the character a full line buffer could not take */
     mbstate_t readState{};
+    bool      append = false;   /* every write goes to the end, wherever reading stands */
+    bool      crlf = false;     /* a text stream the runtime hands over untranslated */
 };
 
 /* The C library's mode for a mode text: the two-character forms first, then the letters. */
@@ -55,6 +57,9 @@ static int openStream(OVWINAPI_HANDLE* handle, const wchar_t* name, const wchar_
     if (!file)
         return OVWINAPI_ERROR;
     *handle = new OVWINAPI_STREAM{file};
+    (*handle)->append = m[0] == L'a';
+    // the runtime translates line ends only for text opened to read alone
+    (*handle)->crlf = m.size() == 3 && m[1] == L'+' && m[2] == L't';
     return 0;
 }
 
@@ -95,10 +100,25 @@ extern "C" int ovWinAPI_wfclose(OVWINAPI_HANDLE* handle)
     return ovWinAPI_fclose(handle);
 }
 
+/* The next byte, a CR LF pair of a text stream read as its LF; EOF at the end. */
+static int nextByte(OVWINAPI_STREAM* s)
+{
+    int c = std::fgetc(s->file);
+    if (c == '\r' && s->crlf)
+    {
+        int next = std::fgetc(s->file);
+        if (next == '\n')
+            return next;
+        if (next != EOF)
+            std::ungetc(next, s->file);
+    }
+    return c;
+}
+
 /* The next character of either width, -1 at the end. */
 static long getChar(OVWINAPI_STREAM* s, char*)
 {
-    int c = std::fgetc(s->file);
+    int c = nextByte(s);
     return c == EOF ? -1 : c;
 }
 
@@ -106,7 +126,7 @@ static long getChar(OVWINAPI_STREAM* s, wchar_t*)
 {
     for (;;)
     {
-        int c = std::fgetc(s->file);
+        int c = nextByte(s);
         if (c == EOF)
             return -1;
         char byte = static_cast<char>(c);
@@ -225,6 +245,8 @@ extern "C" char* ovWinAPI_fgets(char* buffer, int size, OVWINAPI_HANDLE stream)
 {
     if (!stream || !buffer)
         return buffer;
+    if (size < 1)
+        return nullptr;   // no room even for the terminator: nothing is read
     bool lf;
     return readLine(buffer, size - 1, stream, &lf);
 }
@@ -234,6 +256,13 @@ static Ch* readString(Ch* buffer, int size, OVWINAPI_HANDLE stream, int keepLine
 {
     if (!stream || !buffer)
         return buffer;
+    if (size < 2)
+    {
+        // no room for a character and a line feed: nothing is read, the buffer ends here
+        if (size == 1)
+            buffer[0] = 0;
+        return nullptr;
+    }
     bool lf;
     Ch* line = readLine(buffer, size - 2, stream, &lf);
     if (line && keepLineFeed && lf)
@@ -270,6 +299,9 @@ extern "C" size_t ovWinAPI_fread(void* buffer, size_t itemSize, size_t itemCount
 template <class Write>
 static long advance(OVWINAPI_STREAM* s, Write write)
 {
+    // an appending write starts at the end, not where the last read stopped
+    if (s->append)
+        std::fseek(s->file, 0, SEEK_END);
     long before = std::ftell(s->file);
     write();
     long after = std::ftell(s->file);

@@ -166,7 +166,8 @@ int   qxDBWin_supportsDDLInTransaction(void);
 void  qxDBWin_testFailStatement(const wchar_t* text, int occurrence);
 void  qxDBWin_testSetDDLInTransaction(int capable);
 
-/* Data-source files: 0 done, 1 not. */
+/* Data-source files: 0 done, 1 not (also for a connect string that does not fit in size,
+   the buffer then empty, and for a File DSN not written whole, the old one then kept). */
 int   qxDBWin_createJetConnectStr(wchar_t* connect, int size, const wchar_t* templateFile, const wchar_t* database);
 int   qxDBWin_createJetFileDSN(wchar_t* connect, const wchar_t* templateFile, const wchar_t* dsnLocation, const wchar_t* database);
 /* Runs the ODBC data-source administrator, offering defaultFolder (or null) as the default

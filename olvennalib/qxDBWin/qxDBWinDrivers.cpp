@@ -81,12 +81,10 @@ extern "C" int qxDBWin_createJetConnectStr(wchar_t* connect, int size, const wch
     std::wstring text;
     if (!readTemplate(templateFile, text))
         return 1;
-    size_t room = static_cast<size_t>(size - 1);
-    std::wstring out = text.substr(0, room);
-    std::wstring dbq = std::wstring(L"DBQ=") + database;
-    if (dbq.size() > 300)
-        dbq.resize(300);
-    out += dbq.substr(0, room - out.size());
+    // the whole string or none: a cut database path names another file
+    const std::wstring out = text + L"DBQ=" + database;
+    if (out.size() > static_cast<size_t>(size - 1))
+        return 1;
     std::wmemcpy(connect, out.c_str(), out.size() + 1);
     return text.empty() ? 1 : 0;
 }
@@ -103,12 +101,19 @@ extern "C" int qxDBWin_createJetFileDSN(wchar_t* connect, const wchar_t* templat
     size_t slash = path.find_last_of(L"\\/");
     path.erase(slash == std::wstring::npos ? 0 : slash + 1);
     path += L"test.dsn";
-    FILE* file = _wfopen(path.c_str(), L"wt");
+    // written beside and put in place whole: a failed write leaves the old File DSN
+    const std::wstring fresh = path + L".new";
+    FILE*              file = _wfopen(fresh.c_str(), L"wt");
     if (!file)
         return 1;
     std::string bytes = dbw_toA(text + L"\nDBQ=" + database + L"\n");
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    bool        written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = std::fclose(file) == 0 && written;
+    if (!written || _wrename(fresh.c_str(), path.c_str()) != 0)
+    {
+        _wremove(fresh.c_str());
+        return 1;
+    }
     std::swprintf(connect, path.size() + 9, L"FileDSN=%ls", path.c_str());
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "batchCommand.h"
 #include "batchProcess.h"
 #include "batchReportTables.h"
+#include "common/faultSweep.h"
 #include "common/forestFixture.h"
 #include "common/tempFolder.h"
 #include "dgnData.h"
@@ -946,6 +947,65 @@ TEST_F(BatchBilingual, AnUnknownFeatureCountsOneErrorAndTheTextIsStillPlaced)
     EXPECT_EQ((std::vector<std::wstring>{L"Hill", L"Mont"}), textStrings());
 }
 
+/* A text is cut at its own limit once its doubled backslashes are undone, and the import
+   says so; a text a drawing cannot hold (outside Windows-1252) leaves the old text and is
+   an error. */
+TEST_F(BatchBilingual, TextsAreCutAfterUnescapingAndOnesTheDrawingCannotHoldKeepTheOldText)
+{
+    const std::string backslashes = [] {
+        std::string text;
+        for (int i = 0; i < 120; ++i)
+            text += "ab\\\\";   // 3 characters once unescaped, 4 in the file
+        return text + std::string(120, 'c');
+    }();
+    std::wstring unescaped;
+    for (int i = 0; i < 120; ++i)
+        unescaped += L"ab\\";
+    unescaped += std::wstring(120, L'c');
+    struct Case
+    {
+        const char*  name;
+        std::string  field;     /* language 2 as the file holds it */
+        std::wstring placed;    /* empty: the old text stays */
+        const char*  logged;
+    } cases[] = {
+        {"480 characters of 600 in the file", backslashes, unescaped, nullptr},
+        {"600 characters", std::string(600, 'x'), std::wstring(511, L'x'), "was cut to 511 characters"},
+        {"outside Windows-1252", "Road \xE2\x84\xB5", L"", "cannot hold: the old text was kept"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        newFile("a.dgn");
+        const UInt32 group = placeBilingual("Road", "Route", {0, 0, 0});
+        mdlSystem_saveDesignFile();
+        const std::string a = toUtf8(path("a.dgn"));
+        reporttest::writeFile(output, "\xEF\xBB\xBF\"" + a + "\",\"Road\",\"" + c.field + "\",\"\",\"Text:\"," +
+                                          std::to_string(group) + ", 0.00000, 0.00000, 0.00000\n");
+        newFile("start.dgn");
+        ScanStatisticsS stats{};
+        const int status = import(&stats, output);
+        open("a.dgn");
+        const std::vector<std::wstring> after = textStrings();
+        if (c.placed.empty())
+        {
+            EXPECT_EQ(QX_ERROR, status);
+            EXPECT_EQ(1, stats.counts[SCAN_STAT_ERRORS]);
+            EXPECT_EQ((std::vector<std::wstring>{L"Road", L"Route"}), after);
+        }
+        else
+        {
+            EXPECT_EQ(0, status);
+            ASSERT_EQ(2u, after.size());
+            EXPECT_EQ(c.placed.size(), after[1].size());
+            EXPECT_EQ(c.placed, after[1]);
+        }
+        if (c.logged)
+            EXPECT_NE(std::string::npos, messagesText().find(c.logged)) << messagesText();
+        mdlSystem_closeDesignFile();
+    }
+}
+
 TEST_F(BatchBilingual, AMissingInputFileStopsTheImport)
 {
     newFile("start.dgn");
@@ -990,6 +1050,92 @@ TEST_F(BatchCommand, TheExportOpensInACopyOfTheTemplate)
     EXPECT_NE(std::string::npos, messages->text().find("ERROR: Couldn't copy the template Excel file:"));
     for (const auto& e : hostTesting::events())
         EXPECT_NE(hostTesting::HostEvent::CommandQueued, e.kind);
+}
+
+/* The batch jobs that change drawings, swept over the stand-in's injected faults: each
+   drawing is saved whole or left as it was, a drawing whose save fails makes the job fail
+   (the batch goes on with the next), and a job ended at any call leaves each drawing old
+   or new. */
+TEST_F(BatchBilingual, EveryDrawingABatchChangesSurvivesAFailureAndAnInterruption)
+{
+    fs::create_directories(dir / "drawings");
+    const auto drawing = [](const char* name) { return "drawings/" + std::string(name); };
+    for (const char* name : {"a.dgn", "b.dgn"})
+    {
+        newFile(drawing(name).c_str());
+        placeBilingual("NORTH", "ROUTE", {0, 0, 0});
+        mdlSystem_saveDesignFile();
+    }
+    std::vector<std::string> records = exportFiles({"drawings/a.dgn", "drawings/b.dgn"});
+    ASSERT_EQ(2u, records.size());
+    for (const char* name : {"a.dgn", "b.dgn"})   // what the search and replace changes
+    {
+        open(drawing(name).c_str());
+        ASSERT_NE(0u, addText(L"MAIN ROAD", {0, 10, 0}));
+        mdlSystem_saveDesignFile();
+    }
+    for (std::string& line : records)
+        line.replace(line.find("\"ROUTE\""), 7, "\"CHEMIN\"");
+    reporttest::writeFile(output, records[0] + "\n" + records[1] + "\n");
+    newFile("start.dgn");
+    const std::vector<fs::path> watched = {dir / "drawings"};
+    const qmtest::Snapshot drawings = qmtest::snapshot(watched, false);
+    const auto list = [&] {
+        StringListP rows = mdlStringList_create(0, 8);
+        for (const char* name : {"a.dgn", "b.dgn"})
+        {
+            long at = 0;
+            mdlStringList_insertMember(&at, rows, -1, 2);
+            mdlStringList_setMember(rows, at, path(drawing(name).c_str()).c_str(), nullptr);
+            mdlStringList_setMember(rows, at + 1, L"<ALL>", nullptr);
+            mdlStringList_setInfoFieldInt64(rows, at, 4, -1);
+        }
+        return rows;
+    };
+    const auto batch = [&](bool search) {
+        StringListP rows = list();
+        int errors = 0, passed = 0, conformed = 0, failed = 0, third = 0;
+        ScanStatisticsS stats{};
+        const int status = batch_process(L"7", L"Roads", rows, L"", &errors, &passed, &conformed, &failed, &third,
+                                         commandFunc_processModelsFunc, false, search, !search, false, nullptr,
+                                         nullptr, &stats);
+        mdlStringList_destroy(rows);
+        return status == QX_SUCCESS;
+    };
+    const auto prepare = [&](bool search) {
+        mdlSystem_closeDesignFile();
+        qmtest::restore(watched, drawings);
+        open("start.dgn");
+        ActiveParams::SetValue(UInt32(100), ACTIVEPARAM_GRAPHICGROUP);   // the groups a run numbers anew
+        DICTIONARY_SETTINGS_BATCH_COMMANDS& commands = gSettings.dialog.batchProcess.commands;
+        commands.iSubstitutions = search ? 1 : 0;
+        commands.substitutions.iWildcards = 1;
+        commands.iReplaceWithAction = search ? 0 : 7;
+        commands.iCommandType = 0;
+        std::strcpy(commands.cCommandFileA, "50");
+        if (ListModel* substitutions = substDialog_getListModel(true))
+            mdlListModel_empty(substitutions, true);
+        if (search)
+            addSubstitution(L"*ROAD", L"*STREET");
+        for (int kind : reporttest::kAllKinds)
+            reportXMl_destroyDomRefAndRootNode(kind);
+        createSearchTables();
+    };
+    qmtest::SweepJob jobs[] = {
+        {"search and replace", watched, [&] { prepare(true); }, [&] { return batch(true); }},
+        {"per-model action", watched, [&] { prepare(false); }, [&] { return batch(false); }},
+        {"bilingual import", watched, [&] { prepare(false); },
+         [&] {
+             ScanStatisticsS stats{};
+             return import(&stats, output) == QX_SUCCESS;
+         }},
+    };
+    for (qmtest::SweepJob& job : jobs)
+    {
+        job.perFile = true;
+        job.kinds = hostTesting::FaultFiles;
+        qmtest::sweep(job);
+    }
 }
 
 } // namespace

@@ -261,14 +261,18 @@ TEST_F(BatchLoop, WithoutAListTheReportsListRunsBuiltForTheActiveModelWhenThereI
     reportFile_destroyList();
 }
 
-TEST_F(BatchLoop, AFailingRowOrAnAbortRequestEndsTheRunAfterThatRow)
+TEST_F(BatchLoop, AFailingRowIsCountedAndTheRunGoesOnAnAbortRequestEndsItAfterThatRow)
 {
     const std::wstring a = path("a.dgn"), b = path("b.dgn") + L", Plan", c = path("c.dgn");
     struct Case
     {
-        const char* name;
-        Behaviour   second;
-    } cases[] = {{"per-model failure", {1, 0, QX_ERROR, false}}, {"abort request", {1, 0, 0, true}}};
+        const char*               name;
+        Behaviour                 second;
+        std::vector<std::wstring> visited;
+        int                       status, skipped, third;
+    } cases[] = {{"per-model failure", {1, 0, QX_ERROR, false},
+                  {L"a.dgn,Default", L"b.dgn,Plan", L"c.dgn,Default"}, QX_ERROR, 1, 3},
+                 {"abort request", {1, 0, 0, true}, {L"a.dgn,Default", L"b.dgn,Plan"}, 0, 0, 2}};
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
@@ -278,12 +282,17 @@ TEST_F(BatchLoop, AFailingRowOrAnAbortRequestEndsTheRunAfterThatRow)
         makeList({{a}, {b}, {c}});
         gCalls.clear();
         errors = passed = conformed = failed = third = 0;
+        stats = {};
         gBehaviour[a] = {1, 0};
         gBehaviour[b] = k.second;
-        EXPECT_EQ(0, run(false));
-        EXPECT_EQ((std::vector<std::wstring>{L"a.dgn,Default", L"b.dgn,Plan"}), visited());
+        EXPECT_EQ(k.status, run(false));
+        EXPECT_EQ(k.visited, visited());
         EXPECT_EQ(2, errors);   // the rows done keep their counts
-        EXPECT_EQ(2, third);
+        EXPECT_EQ(k.third, third);
+        EXPECT_EQ(k.skipped, stats.counts[SCAN_STAT_SKIPPED]);   // the failed row was not checked
+        if (k.status)
+            EXPECT_NE(std::string::npos,
+                      messages->text().find("ERROR: 1 of 3 design files were not processed completely."));
         EXPECT_EQ(L"start.dgn,Sheet", activeFile());
     }
 }
@@ -378,15 +387,15 @@ TEST_F(BatchLoop, AMissingPlotShapeIsAnErrorOfTheFileAndAResultRowOfTheReport)
     }
 }
 
-TEST_F(BatchLoop, AReportingDatabaseThatCannotBeAttachedEndsTheRunAndReconnectsAfterwards)
+TEST_F(BatchLoop, AReportingDatabaseThatCannotBeAttachedFailsEachRowAndReconnectsAfterwards)
 {
     gSettings.dialog.report.iType = 0;
     std::strcpy(gSettings.dialog.report.cDatabaseNameA, "NoSuchReportDatabase");
     makeList({{path("a.dgn")}, {path("c.dgn")}});
     hostTesting::clearEvents();
-    EXPECT_EQ(0, run(true));
+    EXPECT_EQ(QX_ERROR, run(true));
     EXPECT_TRUE(gCalls.empty());
-    EXPECT_EQ(1, stats.counts[SCAN_STAT_SKIPPED]);   // the first row, then the run ends
+    EXPECT_EQ(2, stats.counts[SCAN_STAT_SKIPPED]);   // neither row was checked
     EXPECT_EQ(0, conformed + failed);
     std::vector<UInt64> queued;
     for (const auto& e : hostTesting::events())
@@ -420,7 +429,7 @@ TEST_F(BatchLoop, TheOutputFileStartsWithItsHeaderAndAnEmptyNameEndsTheRun)
     EXPECT_EQ(1u, gCalls.size());
 
     gCalls.clear();
-    EXPECT_EQ(0, run(false, false, L""));
+    EXPECT_EQ(QX_ERROR, run(false, false, L""));
     EXPECT_TRUE(gCalls.empty());
     EXPECT_NE(std::string::npos, messages->text().find("ERROR: No output file name has been defined."));
     EXPECT_EQ(L"start.dgn,Sheet", activeFile());

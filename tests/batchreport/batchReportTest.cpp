@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 #include "tests/common/conformRunFixture.h"
+#include "tests/common/faultSweep.h"
 #include "batch.h"
+#include "certifyCmd.h"
 #include "db/dbFixture.h"
 #include "marker.h"
+#include "reportTables.h"
 #include "mdlStringList.h"
 #include "mdlView.h"
 #include "qxDB.h"
@@ -271,12 +274,15 @@ public:
         if (qxDB_isConnected())
         {
             for (int kind : reporttest::kAllKinds)
-                qxDB_processSQL((L"DROP TABLE \"" + table(kind) + L"\";").c_str());
+                qmdb::dropEitherSpelling(L"\"" + table(kind) + L"\"");
             qxDB_disconnectDatabase();
         }
         gSettings.config.cReportFileDsnDirP = savedDirs;
         BatchReport::TearDown();
     }
+
+    /* the shared index as the run names it: its spelling is whichever another test left */
+    static std::wstring sharedIndex() { return report_sqlTableName(L"Reports_Table"); }
 
     std::wstring table(int kind) const
     {
@@ -310,10 +316,10 @@ TEST_P(BatchReportDatabase, TheTablesHoldTheRowsAndTheInformationRowTheTotals)
     batch_report_generate(false);
     ASSERT_TRUE(qxDB_isConnected());
     using Rows = std::vector<std::vector<std::wstring>>;
-    EXPECT_EQ((Rows{{L"2"}}), select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_AllErrors) + L"\";"));
-    EXPECT_EQ((Rows{{L"1"}}), select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_Design) + L"\";"));
+    EXPECT_EQ((Rows{{L"2"}}), select(L"SELECT COUNT(*) FROM " + table(REPORT_TABLE_AllErrors) + L";"));
+    EXPECT_EQ((Rows{{L"1"}}), select(L"SELECT COUNT(*) FROM " + table(REPORT_TABLE_Design) + L";"));
     EXPECT_EQ((Rows{{L"2", L"4"}}),
-              select(L"SELECT Num_Errors, Num_Passed FROM \"" + table(REPORT_TABLE_Info) + L"\";"));
+              select(L"SELECT Num_Errors, Num_Passed FROM " + table(REPORT_TABLE_Info) + L";"));
     EXPECT_NE(std::string::npos, messages->text().find("Average conformance to standard: 66%")) << messages->text();
 }
 
@@ -337,13 +343,12 @@ TEST_P(BatchReportDatabase, TheReportBelongsToTheRunsUserAndOnlyTheExemptRewrite
         hostTesting::defineCfgVar(L"_QUILLMARSH_BATCH_ALLOW_BUILTIN_USERS", allowed, 6);
     };
     using Rows = std::vector<std::vector<std::wstring>>;
-    const std::wstring info = L"SELECT User_Name, Action FROM \"" + table(REPORT_TABLE_Info) + L"\" ORDER BY Report_Number;";
-    const std::wstring index = L"SELECT User_Name, Action_Date FROM \"Reports_Table\" WHERE Report_Name = '" + report + L"';";
-
+    const std::wstring info = L"SELECT User_Name, Action FROM " + table(REPORT_TABLE_Info) + L" ORDER BY Report_Number;";
     drawMainRoad();
     runAs("API Report", USERS_RIGHT_Report, true, L"1");
     batch_report_generate(true);
     ASSERT_EQ((Rows{{L"API Report", L"Created"}}), select(info));
+    const std::wstring index = L"SELECT User_Name, Action_Date FROM " + sharedIndex() + L" WHERE Report_Name = '" + report + L"';";
     const Rows created = select(index);
     ASSERT_EQ(1u, created.size());
     EXPECT_EQ(L"API Report", created[0][0]);
@@ -377,7 +382,7 @@ TEST_P(BatchReportDatabase, TheReportBelongsToTheRunsUserAndOnlyTheExemptRewrite
             expected.push_back({hostTesting::fromUtf8(c.user), L"Rewritten"});
             EXPECT_NE(std::string::npos, log.find("Average conformance")) << log;
             EXPECT_EQ((Rows{{hostTesting::fromUtf8(c.user)}}),
-                      select(L"SELECT User_Name FROM \"Reports_Table\" WHERE Report_Name = '" + report + L"';"));
+                      select(L"SELECT User_Name FROM " + sharedIndex() + L" WHERE Report_Name = '" + report + L"';"));
         }
         else
         {
@@ -390,7 +395,7 @@ TEST_P(BatchReportDatabase, TheReportBelongsToTheRunsUserAndOnlyTheExemptRewrite
             EXPECT_EQ(indexBefore, select(index));
         }
         EXPECT_EQ(expected, select(info));
-        EXPECT_EQ((Rows{{L"2"}}), select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_AllErrors) + L"\";"));
+        EXPECT_EQ((Rows{{L"2"}}), select(L"SELECT COUNT(*) FROM " + table(REPORT_TABLE_AllErrors) + L";"));
     }
     hostTesting::resetCfgVars();
     gSettings.jobUserReport = false;
@@ -404,13 +409,13 @@ TEST_P(BatchReportDatabase, ARerunDropsTheTablesOfTheEarlierRunItDoesNotFill)
     drawMainRoad();
     gSettings.dialog.report.iFeatureSummary = 1;
     batch_report_generate(true);
-    const std::wstring features = L"\"" + table(REPORT_TABLE_FeatureSummary) + L"\"";
+    const std::wstring features = table(REPORT_TABLE_FeatureSummary);
     ASSERT_TRUE(qxDB_findTable(features.c_str()));
     gSettings.dialog.report.iFeatureSummary = 0;
     batch_report_generate(true);
     EXPECT_FALSE(qxDB_findTable(features.c_str()));
     EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"2"}}),
-              select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_AllErrors) + L"\";"));
+              select(L"SELECT COUNT(*) FROM " + table(REPORT_TABLE_AllErrors) + L";"));
 }
 
 // Tables an interrupted run left without its information table belong to no report: the
@@ -419,13 +424,13 @@ TEST_P(BatchReportDatabase, TablesLeftWithoutTheirInformationTableAreReplaced)
 {
     drawMainRoad();
     batch_report_generate(true);
-    ASSERT_EQ(0, qxDB_processSQL((L"DROP TABLE \"" + table(REPORT_TABLE_Info) + L"\";").c_str()));
+    ASSERT_EQ(0, qxDB_processSQL((L"DROP TABLE " + table(REPORT_TABLE_Info) + L";").c_str()));
     ASSERT_TRUE(qxDB_findTable((L"\"" + table(REPORT_TABLE_Design) + L"\"").c_str()));
     batch_report_generate(true);
     EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"2"}}),
-              select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_AllErrors) + L"\";"));
+              select(L"SELECT COUNT(*) FROM " + table(REPORT_TABLE_AllErrors) + L";"));
     EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"1"}}),
-              select(L"SELECT COUNT(*) FROM \"" + table(REPORT_TABLE_Info) + L"\";"));
+              select(L"SELECT COUNT(*) FROM " + table(REPORT_TABLE_Info) + L";"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, BatchReportDatabase,
@@ -595,6 +600,77 @@ TEST_F(BatchReport, TheUnattendedRunNeedsDesignFilesAndTheRightAndLogsItsBounds)
     }
     gSettings.jobUserCertify = false;
     EXPECT_EQ(QX_ERROR, batch_runUnattended(nullptr));
+}
+
+// A drawing gone before its turn is not checked, as one missing when the job was read.
+TEST_F(BatchReport, TheSummaryCountsADrawingTheRunCouldNotOpenAsNotChecked)
+{
+    graphicalRun();
+    drawMainRoad();
+    StringListP list = drawingList();
+    long row = 0;
+    mdlStringList_insertMember(&row, list, -1, 2);
+    mdlStringList_setMember(list, row, (dir / "gone.dgn").wstring().c_str(), nullptr);
+    mdlStringList_setMember(list, row + 1, L"<ALL>", nullptr);
+    mdlStringList_setInfoFieldInt64(list, row, 4, -1);
+    reportFile_destroyList();
+    reportFile_setList(list);
+    gSettings.reportJob.iDesignsSkipped = 1;   // one more was missing when the job was read
+    hostTesting::clearMessageBoxes();
+    batch_report_generate(false);
+    gSettings.reportJob.iDesignsSkipped = 0;
+    std::wstring summary;
+    for (const hostTesting::MessageBoxRecord& b : hostTesting::messageBoxes())
+        if (b.text.find(L"Average conformance") != std::wstring::npos)
+            summary = b.text;
+    EXPECT_NE(std::wstring::npos, summary.find(L"Number of files conformed = 0 of 1\nNumber of files not checked = 2\n"))
+        << hostTesting::toUtf8(summary);
+}
+
+// A certify run turns every element kind on and the selection set and watermark report
+// off for its run only: the user's own switches are back after it.
+TEST_F(BatchReport, ACertifyRunGivesBackTheScanSwitchesItOverrode)
+{
+    drawMainRoad();
+    DICTIONARY_SETTINGS_CONFORM& conform = gSettings.dialog.conform;
+    conform.scanType = DICTIONARY_SETTINGS_SCANTYPE{};
+    conform.scanType.iLinear = conform.scanType.iText = 1;
+    conform.iSelectionSet = 1;
+    gSettings.dialog.report.iWaterMarks = 0;
+    const DICTIONARY_SETTINGS_SCANTYPE before = conform.scanType;
+    gSettings.currentUser.iRights = USERS_RIGHT_Report | USERS_RIGHT_Certify | USERS_RIGHT_PlaceCertifyMarkers;
+    ASSERT_EQ(QX_SUCCESS, certify_cmd(true));
+    batch_report_generate(true);   // the report start it queued
+    EXPECT_EQ(0, std::memcmp(&before, &conform.scanType, sizeof before)) << "the element kinds";
+    EXPECT_EQ(1, conform.iSelectionSet);
+    EXPECT_EQ(0, gSettings.dialog.report.iWaterMarks);
+    EXPECT_EQ(0, gSettings.dialog.report.iCertify);
+    conform.iSelectionSet = 0;
+}
+
+// The run swept over the stand-in's injected faults: a first run into an empty report
+// folder and a rerun over an earlier run's files either write the whole report or say
+// they failed and leave the folder as they found it; ended at any call, the next run finds
+// the old report or the new one and leaves nothing beside it.
+TEST_F(BatchReport, EveryWriteOfANativeRunSurvivesItsFailureAndItsInterruption)
+{
+    drawMainRoad();
+    gSettings.dialog.report.iErrorSummary = 1;
+    const std::vector<fs::path> watched = {dir / "reports"};
+    clearReports();
+    ASSERT_EQ(QX_SUCCESS, batch_runUnattended(L"job.repjob"));
+    const qmtest::Snapshot earlier = qmtest::snapshot(watched, false);
+    const auto job = [] { return batch_runUnattended(L"job.repjob") == QX_SUCCESS; };
+    qmtest::SweepJob jobs[] = {
+        {"first run", watched, [&] { clearReports(); }, job},
+        {"rerun", watched, [&] { qmtest::restore(watched, earlier); }, job},
+    };
+    for (qmtest::SweepJob& swept : jobs)
+    {
+        swept.appends = true;
+        swept.kinds = hostTesting::FaultFiles;
+        qmtest::sweep(swept);
+    }
 }
 
 } // namespace

@@ -272,10 +272,36 @@ TEST_F(DocProps, ColourTableFiles)
         EXPECT_EQ(0, msapiFile_readColourTableToRGBArray(rgb, (dir / name).string().c_str())) << name;
         EXPECT_EQ(0, std::memcmp(rgb, table.data(), 768)) << name;
     }
-    EXPECT_EQ(32768, msapiFile_readColourTableToRGBArray(rgb, (dir / "short.tbl").string().c_str()));
+    // a table short of its last entry, or of one byte of it, is refused and leaves rgb alone
+    for (size_t size : {300, 766, 767})
+    {
+        writeBytes(dir / "short.tbl", std::vector<unsigned char>(table.begin(), table.begin() + size));
+        std::memset(rgb, 0xAB, sizeof rgb);
+        EXPECT_EQ(32768, msapiFile_readColourTableToRGBArray(rgb, (dir / "short.tbl").string().c_str())) << size;
+        EXPECT_EQ(std::vector<unsigned char>(768, 0xAB), std::vector<unsigned char>(rgb, rgb + 768)) << size;
+    }
     EXPECT_EQ(32768, msapiFile_readColourTableToRGBArray(rgb, (dir / "missing.tbl").string().c_str()));
     EXPECT_EQ(32768, msapiFile_readColourTableToRGBArray(nullptr, (dir / "full.tbl").string().c_str()));
     EXPECT_EQ(32768, msapiFile_readColourTableToRGBArray(rgb, nullptr));
+
+    // a path past 256 characters is read whole, not cut onto a neighbouring file
+    const std::string longPath = (dir / std::string(250, 'd') / "colours.tbl").string();
+    ASSERT_GT(longPath.size(), 257u);
+    fs::create_directories(fs::path(longPath).parent_path());
+    writeBytes(longPath, table);
+    writeBytes(longPath.substr(0, 256), std::vector<unsigned char>(768, 0x11));
+    std::memset(rgb, 0, sizeof rgb);
+    EXPECT_EQ(0, msapiFile_readColourTableToRGBArray(rgb, longPath.c_str()));
+    EXPECT_EQ(0, std::memcmp(rgb, table.data(), 768));
+}
+
+TEST_F(DocProps, V8DesignFileUnderALongPath)
+{
+    const fs::path folder = dir / std::string(250, 'p');
+    fs::create_directories(folder);
+    saveDesignFile(folder / "site.dgn");
+    ASSERT_GT((folder / "site.dgn").string().size(), 257u);
+    EXPECT_EQ(1, ovFile_isV8Dgn((folder / "site.dgn").string().c_str()));
 }
 
 } // namespace

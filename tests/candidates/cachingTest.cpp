@@ -1645,3 +1645,99 @@ TEST_F(MatchCaching, ManyLevelsGiveThePlainLoopsFirstMatch)
     EXPECT_GT(matched, read.size() / 4);
     EXPECT_LT(matched, plain.size());
 }
+
+/* A drawing using 1,040 levels with three element types, each element also read in eight
+   colours: more keys than the known starts first have room for, so their table grows while
+   the scan goes on. Every first match, met once and again after the growth, is that of a
+   plain loop with nothing kept. */
+TEST_F(MatchCaching, AThousandLevelsInUseGiveThePlainLoopsFirstMatch)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    const int    kLevels = 1040;
+    std::vector<LevelId> many;
+    for (int i = 0; i < kLevels; ++i)
+    {
+        LevelId id = 0;
+        ASSERT_EQ(SUCCESS, mdlLevel_create(model, (L"Wide_" + std::to_wstring(i)).c_str(), UInt32(2000 + i), &id));
+        many.push_back(id);
+    }
+    foresttest::Forest local;
+    QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(local.table("WIDE"), "Group");
+    auto dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+    static const int elementTypes[] = {LINE_ELM, LINE_STRING_ELM, SHAPE_ELM};
+    for (int i = 0; i < 240; ++i)
+    {
+        QXLIB_SYMBOLOGYDIALOG& f = *dialog;
+        std::memset(&f, 0, sizeof f);
+        std::snprintf(f.cNameA, sizeof f.cNameA, "W%d", i);
+        const int type = elementTypes[i % 3];
+        f.iType = type == SHAPE_ELM ? QXFEATURE_TYPE_Shape : QXFEATURE_TYPE_Linear;
+        f.required.iElementType = type;
+        f.checks.iElmTypes[type] = 1;
+        f.checks.iLevel = f.checks.iColour = 1;
+        f.checks.iLevelRange = f.checks.iColourRange = i % 2;
+        std::snprintf(f.required.cLevelNameA, sizeof f.required.cLevelNameA, "Wide_%d", (i * 13) % kLevels);
+        std::snprintf(f.cLevelRangeA, sizeof f.cLevelRangeA, "Wide_%d*", i % 120);
+        f.required.iColour = UInt32(i % 5);
+        std::snprintf(f.cColourRangeA, sizeof f.cColourRangeA, "%d-%d", i % 5, i % 5 + 1);
+        foresttest::Forest::add(group, "")->dialog = f;
+    }
+    local.renumber();
+    for (int i = 0; i < kLevels * 3; ++i)
+    {
+        const double x = 20.0 * (i % 100), y = 20.0 * (i / 100);
+        DPoint3d     pts[5] = {{x, y, 0}, {x + 10, y, 0}, {x + 10, y + 10, 0}, {x, y + 10, 0}, {x, y, 0}};
+        LevelId      level = many[size_t(i) % many.size()];
+        UInt32       colour = UInt32(i % 7);
+        MSElement    el;
+        switch (i % 3)
+        {
+        case 0: ASSERT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts)); break;
+        case 1: ASSERT_EQ(SUCCESS, mdlLineString_create(&el, nullptr, pts, 3)); break;
+        default: ASSERT_EQ(SUCCESS, mdlShape_create(&el, nullptr, pts, 5, 0)); break;
+        }
+        mdlElement_setProperties(&el, &level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        mdlElement_setSymbology(&el, &colour, nullptr, nullptr);
+        ASSERT_NE(0u, mdlElement_addByModelRef(&el, model));
+    }
+    Records drawn, read;
+    readDrawing(model, drawn);
+    for (const auto& r : drawn)
+        for (UInt32 colour = 0; colour < 8; ++colour)
+        {
+            read.push_back(std::make_unique<QXLIB_ELEMENTSYMBOLOGY>(*r));
+            read.back()->iColour = colour;
+        }
+    const auto firstMatches = [&](bool indexed) {
+        comSymb_setMatchCaching(indexed);
+        std::optional<ComSymbForestScope> forestScope;
+        std::optional<ComSymbScanScope>   scanScope;
+        if (indexed)
+        {
+            forestScope.emplace();
+            scanScope.emplace(local.head);
+        }
+        std::vector<std::string> out;
+        for (int pass = 0; pass < (indexed ? 2 : 1); ++pass)
+            for (const auto& r : read)
+            {
+                ComSymbElementScope scope;
+                QXLIB_SYMBOLOGYFEATURE* hit = qxSymb_findMatchingFeatureExt(local.head, r.get(), true, false, 1.0,
+                                                                            0.0, 1.0, false, nullptr, model);
+                out.push_back(hit ? hit->dialog.cNameA : "");
+            }
+        comSymb_setMatchCaching(true);
+        return out;
+    };
+    const std::vector<std::string> plain = firstMatches(false), indexed = firstMatches(true);
+    ASSERT_EQ(2 * plain.size(), indexed.size());
+    size_t matched = 0;
+    for (size_t i = 0; i < indexed.size(); ++i)
+    {
+        matched += !indexed[i].empty();
+        EXPECT_EQ(plain[i % plain.size()], indexed[i])
+            << "element " << i % read.size() << " on " << read[i % read.size()]->cLevelNameA << " pass " << i / read.size();
+    }
+    EXPECT_GT(matched, indexed.size() / 20);
+    EXPECT_LT(matched, indexed.size());
+}

@@ -158,6 +158,8 @@ protected:
     const CERTIFY_RUN_SETTINGS* runSettings = nullptr;
     /* what certifyByHand stores: the exclusion-cell list, orphan cells by their components */
     std::wstring          handExclusions;
+    /* the levels certifyByHand's walk leaves out */
+    std::wstring          handIgnoredLevels;
     bool                  handCountsOrphans = true;
 
     void SetUp() override
@@ -280,6 +282,7 @@ protected:
         auto walk = newWalk();
         walk->place = true;
         walk->currentExclusions = handExclusions;
+        walk->ignoredLevels = handIgnoredLevels;
         qxDgnFile_processRefModels(certify_checksumModelFunc, walk->root, 5, walk.get());
         EXPECT_GE(walk->slots, 1);
         std::vector<Int32>  counts;
@@ -757,6 +760,90 @@ TEST_F(CertifyPlacing, TheStoredMasterCountAndChecksumAreThoseOfTheElementsThatT
     EXPECT_NE(std::wstring::npos, text.find(L"Master elements excluded from certification: 1\n")) << text;
 }
 
+// The configured ignored levels stay out of the scan whatever the watermark's version: a
+// watermark placed before ignored-level lists were stored still verifies an unchanged
+// drawing with a line on such a level.
+TEST_F(CertifyRun, IgnoredLevelsStayOutOfTheScanForWatermarksOfEveryVersion)
+{
+    LevelId scratch = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(mdlModelRef_getActive(), L"SCRATCH", 40, &scratch));
+    addLine({0, 8, 0}, {4, 8, 0}, scratch);
+    static TChar ignored[] = TEXT("SCRATCH");
+    TChar* const configured = gSettings.config.cCheckIgnoredLevelsP;
+    gSettings.config.cCheckIgnoredLevelsP = ignored;
+    const CERTIFY_RUN_SETTINGS settings{nullptr, ignored, nullptr};
+    handIgnoredLevels = L"SCRATCH";
+    for (const char* version : {"7.1.20", "8.0.1"})
+    {
+        SCOPED_TRACE(version);
+        watermark_numActive = 0;
+        for (UInt32 pos = watermarkPos(); pos; pos = watermarkPos())
+            mdlElement_deleteByModelRef(pos, mdlModelRef_getActive());
+        certifyByHand(L"WMCELL", nullptr, [version](WATERMARK_INFO* w) {
+            for (size_t i = 0; i <= std::strlen(version); ++i)
+                w->productVersion[i] = TChar(version[i]);
+        });
+        runSettings = &settings;
+        EXPECT_EQ(0, run(false, true)) << std::string(text.begin(), text.end());
+        EXPECT_EQ(L"CERTIFIED", statuses().back()) << std::string(text.begin(), text.end());
+        EXPECT_NE(std::wstring::npos, text.find(L"Master elements scanned: 20 (20 certified)\n"));
+    }
+    gSettings.config.cCheckIgnoredLevelsP = configured;
+    runSettings = nullptr;
+}
+
+// The exclusion-cell list is stored whole or the drawing is not certified: a list the
+// watermark's field holds certifies and verifies; a longer one is refused, naming its
+// variable, with nothing placed.
+TEST_F(CertifyPlacing, AnExclusionListTheWatermarkCannotHoldIsRefused)
+{
+    // "XCELL01,XCELL02,..." of the given length, ending with ",NORTH_ARROW"
+    const auto list = [](size_t length) {
+        std::wstring out;
+        for (int i = 1; out.size() + 8 + 12 <= length; ++i)
+            out += (out.empty() ? L"" : L",") + std::wstring(i < 10 ? L"XCELL0" : L"XCELL") + std::to_wstring(i);
+        out.append(length - 12 - out.size(), L'X');   // the last name made longer
+        return out + L",NORTH_ARROW";
+    };
+    const struct
+    {
+        size_t       length;
+        std::wstring status;
+    } cases[] = {{254, L"CERTIFIED"}, {255, L"EXCLUSION CELL LIST TOO LONG"}, {262, L"EXCLUSION CELL LIST TOO LONG"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.length);
+        TearDown();
+        SetUp();
+        const std::basic_string<TChar> exclusions = T(list(c.length));
+        ASSERT_EQ(c.length, exclusions.size());
+        const CERTIFY_RUN_SETTINGS settings{exclusions.c_str(), nullptr, nullptr};
+        runSettings = &settings;
+        addCell(L"NORTH_ARROW", {60, 0, 0});
+        addMarker();
+        graphical();   // the refusal is shown
+        hostTesting::clearMessageBoxes();
+        run(true);
+        EXPECT_EQ(c.status, statuses().front()) << std::string(text.begin(), text.end());
+        if (c.status == L"CERTIFIED")
+        {
+            wmtest::Record stored;
+            ASSERT_EQ(0, wmtest::readBack(watermarkPos(), stored.get()));
+            EXPECT_EQ(list(c.length), wmtest::W(stored->excludedCells));
+            ASSERT_EQ(0, run(false, true));
+            EXPECT_EQ(L"CERTIFIED", statuses().back()) << std::string(text.begin(), text.end());
+        }
+        else
+        {
+            EXPECT_EQ(0u, watermarkPos());
+            const std::vector<std::wstring> boxes = boxTexts();
+            ASSERT_EQ(1u, boxes.size());
+            EXPECT_NE(std::wstring::npos, boxes[0].find(L"_QUILLMARSH_WATERMARK_CELL_EXCLUSIONS")) << boxes[0];
+        }
+        runSettings = nullptr;
+    }
+}
+
 // The cells an existing valid watermark leaves out are added to the stored list, which
 // keeps the configured list's form.
 TEST_F(CertifyPlacing, TheStoredExclusionListGainsTheCellsOfValidWatermarks)
@@ -776,7 +863,8 @@ TEST_F(CertifyPlacing, TheStoredExclusionListGainsTheCellsOfValidWatermarks)
 }
 
 // The watermark placed or crossed is lost with a drawing that cannot be saved: the run
-// fails and its row says so alone.
+// fails, its row says so alone, and an ERROR names the drawing (a run without a person
+// then ends with a failure).
 TEST_F(CertifyPlacing, ADrawingThatCannotBeSavedFailsTheRun)
 {
     const struct
@@ -802,8 +890,12 @@ TEST_F(CertifyPlacing, ADrawingThatCannotBeSavedFailsTheRun)
         // a folder where the drawing's file was: the new file cannot be renamed over it
         std::filesystem::remove(path);
         std::filesystem::create_directory(path);
+        reporttest::MessageLog log(dir / "messages.log");
         EXPECT_EQ(32768, run(c.place, !c.place)) << text;
         EXPECT_EQ(std::vector<std::wstring>{L"ERROR SAVING DGN"}, statuses());
+        EXPECT_NE(std::string::npos, log.text().find("ERROR: The design file '" + hostTesting::toUtf8(path) +
+                                                     "' could not be saved: its watermarks were not kept."))
+            << log.text();
         EXPECT_FALSE(certify_isWatermarkBlocked());
         std::filesystem::remove(path);
     }
@@ -1121,6 +1213,8 @@ TEST_F(CertifyReferences, TheVerificationReportNamesWhatWasCountedAndWhatChanged
          L"FAILED: ONE OR MORE REFS MODIFIED", L"Watermark invalidated by modifications to reference files\n"},
         {"master changed", nullptr, [this] { mdlElement_deleteByModelRef(lines[3], mdlModelRef_getActive()); },
          nullptr, false, 1, L"FAILED: 1 ELEMENT(s) DELETED FROM MASTER FILE", L"This watermark has been invalidated\n"},
+        {"undisplayed references left out, on a line of its own", nullptr, nullptr, nullptr, false, 1, L"CERTIFIED",
+         L"Reference files not displayed are ignored\n"},
         {"master changed, crossed earlier", nullptr,
          [this] { mdlElement_deleteByModelRef(lines[3], mdlModelRef_getActive()); }, nullptr, false, 2,
          L"FAILED: 1 ELEMENT(s) DELETED FROM MASTER FILE", L"This watermark was invalidated on:\n "},

@@ -1,9 +1,13 @@
 // Programs run from a local copy and the fence toggle.
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include "commandFixture.h"
 #include "conformDialog.h"
 #include "mdlFence.h"
 #include "mdlOutput.h"
+#include "qxData.h"
+#include "common/utf8Path.h"
 
 namespace {
 
@@ -68,6 +72,21 @@ TEST_F(LocalCopy, CopiedOnceWhileTheProgramIsUnchanged)
     command_runLocalCopy(line.c_str());
     EXPECT_EQ("v1", read(copy));
     EXPECT_TRUE(boxes().empty());
+}
+
+// The login's 8-bit fields are Windows-1252: the copy goes under the discipline's own folder.
+TEST_F(LocalCopy, ADisciplineOutsideAsciiKeepsItsName)
+{
+    for (const char* discipline : {"R\xe9seau", "Gr\xf6\xdf" "e"})
+    {
+        std::snprintf(gSettings.login.Discipline, sizeof gSettings.login.Discipline, "%s", discipline);
+        WChar wide[64];
+        qxData_wideFromCp1252Field(wide, 64, discipline, std::strlen(discipline));
+        const std::wstring local = (dir / "cache" / "8.0").wstring() + L"/" + wide + L"/Launch/tool.exe";
+        command_runLocalCopy((L"\"" + program.wstring() + L"\"").c_str());
+        EXPECT_EQ(std::vector<std::wstring>{L"\"" + local + L"\""}, queuedRuns());
+        EXPECT_EQ("v1", read(qmtest::utf8Path(local)));
+    }
 }
 
 TEST_F(LocalCopy, AMissingProgramIsReported)

@@ -102,12 +102,20 @@ TEST_F(Programs, RunProgramWaitRunsBeforeItReturns)
 
 TEST_F(Command, UnloadQueuesTheHostUnloadOfThisApplication)
 {
+    // the application the settings name; a stand-in of its own, so that running the queue
+    // unloads it and not the application the later tests of this program use
+    MdlDescP unloaded = hostTesting::attachApplication(L"QUILLMARSHUNLOADED", nullptr);
+    ASSERT_NE(nullptr, unloaded);
+    hostTesting::setCurrentApplication(unloaded);
+    std::swprintf(gSettings.appTaskId, 64, L"QUILLMARSHUNLOADED");
     command_unload(L"");
     bool queued = false;
     for (const auto& e : hostTesting::events())
         queued |= e.kind == hostTesting::HostEvent::CommandQueued && e.number == CMD_MDL_UNLOAD &&
-                  e.detail == L"QUILLMARSH";
+                  e.detail == L"QUILLMARSHUNLOADED";
     EXPECT_TRUE(queued);
+    hostTesting::runQueue();
+    std::swprintf(gSettings.appTaskId, 64, L"QUILLMARSH");
     hostTesting::clearEvents();
 }
 

@@ -72,6 +72,13 @@ TEST_F(Select, ByPositionOrIdInTheFirstModelHoldingIt)
         {"zoom to the reference's element", command_zoomElementByPosition, std::to_wstring(refPos), true, true},
         {"the reference's id", command_selectElementById, std::to_wstring(refId), true, true},
         {"a position in no model", command_selectElementByPosition, L"999999", false, false},
+        // beyond 32 bits the low half would name the active model's element
+        {"a position past 32 bits", command_selectElementByPosition,
+         std::to_wstring((UInt64(1) << 32) + activePos), false, false},
+        {"zoom to a position past 32 bits", command_zoomElementByPosition,
+         std::to_wstring((UInt64(1) << 33) + activePos), false, false},
+        {"a negative position", command_selectElementByPosition,
+         L"-" + std::to_wstring((UInt64(1) << 32) - activePos), false, false},
         {"empty", command_selectElementByPosition, L"", false, false},
     };
     for (const Case& c : cases)

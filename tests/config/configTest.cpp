@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -187,6 +188,27 @@ TEST_F(Config, StringsRawAndExpanded)
     EXPECT_FALSE(qxConfig_exists(TEXT("QMTEST_NONE")));
 }
 
+// 8-bit texts are Windows-1252 fields both ways, as every other 8-bit reader writes them.
+TEST_F(Config, NarrowExpansionIsWindows1252BothWays)
+{
+    struct Case
+    {
+        const wchar_t* value;
+        const char*    expression;
+        const char*    expanded;
+    } cases[] = {
+        {L"C:/Gr\u00f6\u00dfe/", "$(QMTEST_SERVER)x", "C:/Gr\xf6\xdf" "e/x"},
+        {L"/srv/R\u00e9seau", "$(QMTEST_SERVER)/Gr\xf6\xdf" "e", "/srv/R\xe9seau/Gr\xf6\xdf" "e"},
+    };
+    for (const Case& c : cases)
+    {
+        define(L"QMTEST_SERVER", c.value);
+        char narrow[64] = "";
+        EXPECT_EQ(0, qxConfig_expandNA(narrow, c.expression, 63));
+        EXPECT_STREQ(c.expanded, narrow);
+    }
+}
+
 TEST_F(Config, StringExtTrimsBlanksAndQuotes)
 {
     define(L"QMTEST_QUOTED", L" \t\"C:/Program Files/x\"  ");
@@ -224,12 +246,51 @@ TEST_F(Config, ExpansionAndItsFallback)
     EXPECT_EQ(T("<null>"), take(qxConfig_extExpandCfgVarNoFmt(nullptr, true)));
 
     TChar path[64];
-    EXPECT_EQ(0, qxConfig_getSingleExpandedPath(path, TEXT("$(QMTEST_ROOT)/c.dgn")));
+    EXPECT_EQ(0, qxConfig_getSingleExpandedPath(path, 64, TEXT("$(QMTEST_ROOT)/c.dgn")));
     EXPECT_EQ(T("/data/c.dgn"), TString(path));
-    EXPECT_EQ(0, qxConfig_getSingleExpandedPath(path, path));   // in place
+    EXPECT_EQ(0, qxConfig_getSingleExpandedPath(path, 64, path));   // in place
     EXPECT_EQ(T("/data/c.dgn"), TString(path));
-    EXPECT_EQ(0, qxConfig_getSingleExpandedPath(path, TEXT("${QMTEST_ROOT}/$(QMTEST_LOOP)")));
+    EXPECT_EQ(0, qxConfig_getSingleExpandedPath(path, 64, TEXT("${QMTEST_ROOT}/$(QMTEST_LOOP)")));
     EXPECT_EQ(T("/data/$(QMTEST_LOOP)"), TString(path));
+}
+
+// A value longer than the caller's buffer fails and leaves the buffer empty, never written
+// past its end; one that just fits is copied whole.
+TEST_F(Config, WorkspaceNamesAndExpandedPathsKeepToTheBuffer)
+{
+    const std::wstring tooLong(600, L'w'), fits(255, L'f');
+    struct Case
+    {
+        const char* what;
+        int (*read)(TChar* buffer, size_t size);
+    } cases[] = {
+        {"workspace", [](TChar* b, size_t n) { return qxConfig_getWorkspaceName(b, n); }},
+        {"work set", [](TChar* b, size_t n) { return qxConfig_getWorkSetName(b, n); }},
+        {"user, full path", [](TChar* b, size_t n) { return qxConfig_getCurrentMSWorkspace(b, nullptr, nullptr, n, true); }},
+        {"work set, name", [](TChar* b, size_t n) { return qxConfig_getCurrentMSWorkspace(nullptr, b, nullptr, n, false); }},
+        {"expanded path", [](TChar* b, size_t n) { return qxConfig_getSingleExpandedPath(b, n, TEXT("$(QMTEST_LONG)")); }},
+    };
+    for (const std::wstring& value : {tooLong, fits})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + (value.size() > 255 ? ", too long" : ", fitting"));
+            for (const wchar_t* name : {L"_USTN_WORKSPACENAME", L"_USTN_WORKSETNAME", L"_USTN_USERNAME", L"QMTEST_LONG"})
+                define(name, value.c_str());
+            define(L"_USTN_USER", L"");
+            std::vector<TChar> buffer(256 + 8, TChar('x'));
+            const int st = c.read(buffer.data(), 256);
+            EXPECT_EQ(TChar('x'), buffer[256]);
+            if (value.size() > 255)
+            {
+                EXPECT_EQ(32768, st);
+                EXPECT_EQ(TChar(0), buffer[0]);
+            }
+            else
+            {
+                EXPECT_EQ(0, st);
+                EXPECT_EQ(TString(255, TChar('f')), TString(buffer.data()));
+            }
+        }
 }
 
 TEST_F(Config, DefineLevelsAndNames)
@@ -283,13 +344,13 @@ TEST_F(Config, EnvironmentAndConfigurationFile)
 TEST_F(Config, WorkspaceNames)
 {
     TChar name[64] = {'x', 0};
-    EXPECT_EQ(32768, qxConfig_getWorkspaceName(name));
+    EXPECT_EQ(32768, qxConfig_getWorkspaceName(name, 64));
     EXPECT_EQ(T(""), TString(name));
     define(L"_USTN_WORKSPACENAME", L"Roads");
     define(L"_USTN_WORKSETNAME", L"Bypass");
-    EXPECT_EQ(0, qxConfig_getWorkspaceName(name));
+    EXPECT_EQ(0, qxConfig_getWorkspaceName(name, 64));
     EXPECT_EQ(T("Roads"), TString(name));
-    EXPECT_EQ(0, qxConfig_getWorkSetName(name));
+    EXPECT_EQ(0, qxConfig_getWorkSetName(name, 64));
     EXPECT_EQ(T("Bypass"), TString(name));
 
     define(L"_USTN_USER", L"/cfg/users/");
@@ -297,12 +358,12 @@ TEST_F(Config, WorkspaceNames)
     define(L"_USTN_WORKSETROOT", L"/cfg/worksets/");
     define(L"_USTN_USERINTNAME", L"classic");   // no _USTN_USERINT
     TChar user[64], workset[64], ui[64] = {'x', 0};
-    EXPECT_EQ(32768, qxConfig_getCurrentMSWorkspace(user, workset, ui, true));
+    EXPECT_EQ(32768, qxConfig_getCurrentMSWorkspace(user, workset, ui, 64, true));
     EXPECT_EQ(T("/cfg/users/jo"), TString(user));
     EXPECT_EQ(T("/cfg/worksets/Bypass"), TString(workset));
     EXPECT_EQ(T(""), TString(ui));   // unreadable: emptied
-    EXPECT_EQ(0, qxConfig_getCurrentMSWorkspace(user, workset, ui, false));
+    EXPECT_EQ(0, qxConfig_getCurrentMSWorkspace(user, workset, ui, 64, false));
     EXPECT_EQ(T("jo"), TString(user));
     EXPECT_EQ(T("classic"), TString(ui));
-    EXPECT_EQ(0, qxConfig_getCurrentMSWorkspace(nullptr, nullptr, nullptr, true));
+    EXPECT_EQ(0, qxConfig_getCurrentMSWorkspace(nullptr, nullptr, nullptr, 64, true));
 }

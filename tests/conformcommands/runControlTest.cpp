@@ -21,6 +21,7 @@
 #include "qxFeature.h"
 #include "qxStringDynamic.h"
 #include "tests/common/conformRunFixture.h"
+#include "tests/common/itemMessage.h"
 
 extern "C" const MdlResourceTable mdlAppResources;
 
@@ -548,6 +549,56 @@ TEST_F(RunControl, LevelsStoresTheChosenListAndStartsAfresh)
     // cancelled: the list stays
     cmd_quillmarsh_conform_levels(L"");
     EXPECT_STREQ("KERB,FOO", gSettings.dialog.conform.cLevelDescrA);
+}
+
+// The dialog's "All" stores level codes (Default is code 0, the test's levels 10-14, none of
+// them its id): a run over that text checks what a run over "<ALL>" checks.
+TEST_F(RunControl, AllLevelsFromEitherKeyInChecksEveryElement)
+{
+    const UInt32 onDefault = addLine(LEVEL_DEFAULT_LEVEL_ID, 3, 4);
+    auto walk = [] {
+        std::vector<UInt64> stops;
+        cmd_quillmarsh_conform_start(L"");
+        while (stoppedAt() && stops.size() < 20)
+        {
+            stops.push_back(stoppedAt());
+            cmd_quillmarsh_conform_next(L"");
+        }
+        return stops;
+    };
+    std::strcpy(gSettings.dialog.conform.cLevelDescrA, "<ALL>");
+    const std::vector<UInt64> all = walk();
+    ASSERT_EQ((std::vector<UInt64>{idAt(heavy), idAt(shape), idAt(heavy2), idAt(onDefault)}), all);
+
+    struct Way
+    {
+        const char* what;
+        void (*choose)();
+    } ways[] = {
+        {"the single key-in", [] {
+             mdlDialog_closeCommandQueue(conformDialog_get());
+             cmd_quillmarsh_conform_single(L"");
+         }},
+        {"the scan area's default levels", [] {
+             cmd_quillmarsh_conform_scanarea(L"");
+             MSDialog* area = mdlDialog_find(CONFORMCOMMANDS_DIALOGID_ScanArea, nullptr);
+             ASSERT_NE(nullptr, area);
+             DialogItemMessage m = qmtest::itemMessage(area, RTYPE_OptionButton, CONFORMOPTIONS_ITEM_DefaultLevels,
+                                                       DITEM_MESSAGE_STATECHANGED);
+             m.u.stateChanged.reallyChanged = true;
+             conformHooks_items(&m);
+         }},
+    };
+    for (const Way& way : ways)
+    {
+        SCOPED_TRACE(way.what);
+        std::strcpy(gSettings.dialog.conform.cLevelDescrA, "<ALL>");
+        gSettings.dialog.conform.iDefaultLevelMode = 1;
+        way.choose();
+        ASSERT_NE(nullptr, conformDialog_get());
+        EXPECT_STREQ("0,10-14", gSettings.dialog.conform.cLevelDescrA);
+        EXPECT_EQ(all, walk());
+    }
 }
 
 TEST_F(RunControl, ScanAreaAndDifferencesWindowsOpen)

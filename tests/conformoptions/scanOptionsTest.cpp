@@ -340,3 +340,26 @@ TEST_F(ScanOptions, DefaultLevelsStoreTheLevelsOfTheMode)
 }
 
 } // namespace scanoptionstest
+
+namespace scanoptionstest {
+
+// More levels than the field holds: the stored list ends at a whole code, never inside one.
+TEST_F(ScanOptions, DefaultLevelsTooLongForTheFieldEndAtAWholeCode)
+{
+    LevelId twelve = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(mdlModelRef_getActive(), L"L12", 12, &twelve));
+    std::string full = ",12";
+    for (UInt32 code = 1001; code < 1400; code += 2)   // every other code: no ranges
+    {
+        LevelId id = 0;
+        ASSERT_EQ(SUCCESS, mdlLevel_create(mdlModelRef_getActive(), (L"L" + std::to_wstring(code)).c_str(), code, &id));
+        full += "," + std::to_string(code);
+    }
+    full = "0" + full;   // the Default level
+    set(RTYPE_OptionButton, CONFORMOPTIONS_ITEM_DefaultLevels, L"All");
+    const std::string stored = gSettings.dialog.conform.cLevelDescrA;
+    const size_t      cut = full.rfind(',', sizeof gSettings.dialog.conform.cLevelDescrA - 1);
+    EXPECT_EQ(full.substr(0, cut), stored);
+}
+
+} // namespace scanoptionstest

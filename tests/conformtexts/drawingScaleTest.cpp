@@ -74,15 +74,22 @@ TEST(MultiScales, Formatting)
     gSettings.config.bDrawingScaleDefaultOverride = 1;
     toolsDrawingScale_formatMultiscales(nullptr, 1, true, true, nullptr);   // nothing to write
 
-    // long lists are cut at 255 characters
-    std::string many;
+    // a long list keeps the whole numbers that fit in the field's 255 characters
+    std::string many, expected = "5.00000";
+    bool        full = false;
     for (int i = 1; i <= 40; ++i)
+    {
         many += std::to_string(i * 10) + ",";
+        const std::string item = ", " + std::to_string(i * 10) + ".00000";
+        full = full || expected.size() + item.size() > 255;
+        if (!full)
+            expected += item;
+    }
     char text[256];
     std::strcpy(text, many.c_str());
     toolsDrawingScale_formatMultiscales(text, 5, true, true, nullptr);
-    EXPECT_EQ(255u, std::strlen(text));
-    EXPECT_EQ(0, std::strncmp(text, "5.00000, 10.00000, 20.00000", 27));
+    EXPECT_LE(std::strlen(text), 255u);
+    EXPECT_EQ(expected, std::string(text));
     gSettings.config.bDrawingScaleDefaultOverride = saved;
 }
 

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "common/faultSweep.h"
 #include "common/forestFixture.h"
 #include "featureTables.h"
+#include "featureSymbText.h"
 #include "featureTypes.h"
 #include "fileCSV.h"
 #include "fileCSVPreview.h"
@@ -250,6 +252,42 @@ TEST_F(CsvExport, CellsOfARow)
     }
 }
 
+// Cells the import would read otherwise are quoted, key-ins are whole, a cell feature's
+// type is one the import reads as Cell.
+TEST_F(CsvExport, CellsAreWrittenAsTheImportReadsThemBack)
+{
+    struct Case
+    {
+        const char*                                 what;
+        std::vector<int>                            types;
+        std::function<void(QXLIB_SYMBOLOGYDIALOG&)> set;
+        std::string                                 expected;
+    };
+    auto level = [](const char* name) {
+        return [=](QXLIB_SYMBOLOGYDIALOG& d) { std::strcpy(d.required.cLevelNameA, name); };
+    };
+    const std::string longKeyin = "mytool " + std::string(600, 'k');
+    const Case cases[] = {
+        {"the bytes of a UTF-16 mark first", {4}, level("\xFF\xFEx"), "\"\xFF\xFEx\""},
+        {"a level name of digits", {4}, level("10"), "\"10\""},
+        {"the comment symbol", {4}, level("TRANS#1"), "\"TRANS#1\""},
+        {"blanks at an end", {4}, level(" A"), "\" A\""},
+        {"an apostrophe", {4}, level("O'BRIEN"), "\"O'BRIEN\""},
+        {"a plain name as it is", {4}, level("TRANS"), "TRANS"},
+        {"a key-in over 511 characters whole", {27},
+         [&](QXLIB_SYMBOLOGYDIALOG& d) { std::strcpy(d.cKeyinA, longKeyin.c_str()); }, "\"" + longKeyin + "\""},
+        {"a cell feature's type", {18}, [](QXLIB_SYMBOLOGYDIALOG& d) { d.iType = QXFEATURE_TYPE_Cell; }, "Cell"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Forest f;
+        Feature* n = linear(f.table("T"), "F", "L", 3);
+        c.set(n->dialog);
+        EXPECT_EQ(c.expected, row(n, c.types, Options{}, ",", nullptr));
+    }
+}
+
 TEST_F(CsvExport, KeyinOnOneLineAndTagCount)
 {
     std::strcpy(road->dialog.cKeyinA, "lv=TRANSPORT\r\nco=3");
@@ -308,10 +346,13 @@ TEST_F(CsvExport, WhichFeaturesTheWalkWrites)
         options.iTableName = c.tableName;
         options.iGroups = c.groups;
         options.iHiddenInDraft = options.iHiddenInAll = c.hidden;
-        std::vector<std::string> expected;
+        std::vector<std::string> expected, names;
         for (const std::string& name : c.names)
             expected.push_back("\"" + name + "\"");
-        EXPECT_EQ(expected, exportLines({2}, options, roads, c.allTables));
+        // the name cells (rows of names alone also carry their flags)
+        for (const std::string& line : exportLines({2}, options, roads, c.allTables))
+            names.push_back(line.substr(0, line.rfind('"') + 1));
+        EXPECT_EQ(expected, names);
         EXPECT_EQ(buildings, roads->pNext);   // the cut for one table is mended
     }
 }
@@ -408,11 +449,36 @@ TEST_F(CsvExport, ReplacesTheOldFileAndLeavesNothingBeside)
     EXPECT_EQ(QX_SUCCESS,
               fileCSV_exportFile(out().string().c_str(), buildings, false, ",", "\"", types.data(), nullptr, 1, false,
                                  &options));
-    EXPECT_EQ((std::vector<std::string>{"\"Wall\"", "\"Door\""}), readLines(out()));
+    EXPECT_EQ((std::vector<std::string>{"\"Wall\",0", "\"Door\",0"}), readLines(out()));
     int files = 0;
     for (const auto& entry : fs::directory_iterator(dir))
         files += entry.path().extension() == ".tmp" ? 1 : 0;
     EXPECT_EQ(0, files);
+}
+
+// The export swept over the stand-in's injected faults, over an old file and as a new
+// one: the whole new file, or the old one with nothing beside it. Not yet ended at each
+// call: an interrupted export leaves its temporary file beside, and no later one removes it.
+TEST_F(CsvExport, EveryWriteOfAnExportSurvivesItsFailureAndItsInterruption)
+{
+    fs::create_directories(dir / "out");
+    const fs::path file = dir / "out" / "export.csv";
+    const std::vector<fs::path> watched = {dir / "out"};
+    const std::vector<int> types = {2};
+    const auto exportFile = [&] {
+        Options options{};
+        return fileCSV_exportFile(file.string().c_str(), buildings, false, ",", "\"", types.data(), nullptr, 1, false,
+                                  &options) == QX_SUCCESS;
+    };
+    qmtest::SweepJob jobs[] = {
+        {"over an old file", watched, [&] { qmtest::restore(watched, {{file.string(), "old\n"}}); }, exportFile},
+        {"a new file", watched, [&] { qmtest::restore(watched, {}); }, exportFile},
+    };
+    for (qmtest::SweepJob& job : jobs)
+    {
+        job.interrupt = false;   // an interrupted export leaves its _QX_nnn.tmp beside, as the dictionary save does
+        qmtest::sweep(job);
+    }
 }
 
 TEST_F(CsvExport, OpenedAfterwardsWhenAsked)
@@ -518,25 +584,52 @@ protected:
         CsvExport::TearDown();
     }
 
+    // How a round exports and imports: the import's defaults (comment "#", UTF-8) unless
+    // told otherwise.
+    struct RoundSettings
+    {
+        const char* separator = ",";          // the export's character
+        const char* separatorText = "{Comma}";  // the import's setting
+        const char* comment = "{none}";
+        const char* encoding = nullptr;
+        int         wildcardLevel = 3;
+        bool        groups = false;
+    };
+
     std::vector<std::string> rounds(Feature* table, const std::vector<int>& types, int count)
+    {
+        return rounds(table, types, count, RoundSettings{});
+    }
+
+    // The import reads the columns the header names, as its format guess does.
+    std::vector<std::string> rounds(Feature* table, const std::vector<int>& types, int count,
+                                    const RoundSettings& how)
     {
         Options options{};
         options.iRanges = true;
+        options.iGroups = how.groups;
+        std::strcpy(gSettings.dialog.importDialog.cCommentSymbolsA, how.comment);
         std::vector<std::string> files;
         Feature* from = table;
         for (int round = 0; round <= count; ++round)
         {
             const fs::path path = out();
-            EXPECT_EQ(QX_SUCCESS, fileCSV_exportFile(path.string().c_str(), from, false, ",", "\"", types.data(),
-                                                     nullptr, int(types.size()), true, &options));
+            EXPECT_EQ(QX_SUCCESS, fileCSV_exportFile(path.string().c_str(), from, false, how.separator, "\"",
+                                                     types.data(), nullptr, int(types.size()), true, &options));
             files.push_back(qmlog::readFile(path));
             if (round == count)
                 break;
+            std::vector<int> read;
+            const std::string& file = files.back();
+            const std::string header = file.substr(0, file.find('\n'));
+            for (size_t at = 0, end; (end = header.find(how.separator, at)) != std::string::npos; at = end + 1)
+                read.push_back(fileHooks_getFieldTypeByName(header.substr(at, end - at).c_str()));
             back.emplace_back(std::make_unique<Forest>());
             back.back()->table("BACK");
             EXPECT_EQ(QX_SUCCESS, fileCSV_importReadCSVFile(back.back()->head, path.wstring().c_str(),
-                                                            int(types.size()), "{Comma}", "\"", "", "{none}", 1,
-                                                            types.data(), nullptr, 0, 3, nullptr));
+                                                            int(read.size()), how.separatorText, "\"", "",
+                                                            how.comment, 1, read.data(), nullptr, 0,
+                                                            how.wildcardLevel, how.encoding));
             from = back.back()->head;
         }
         return files;
@@ -610,7 +703,12 @@ TEST_F(CsvRoundTrip, NamesMatchTypesKeyinsAndJustificationComeBackAsTheyWent)
     EXPECT_EQ(7, read->dialog.required.iTextJustification);
 }
 
-// Random tables: exported and read back three times, the file stays the first one.
+// Random tables: exported and read back three times with the import's defaults, the file
+// stays the first one. The texts hold what troubles a cell: quotes, separators, "#", line
+// breaks, apostrophes and blanks at the ends, characters outside ASCII, digits alone;
+// features of every kind (cells with their type, groups, features of no value), true
+// colours, key-ins longer than 511 characters; comma or tab separated, wildcard level 0
+// or 3.
 TEST_F(CsvRoundTrip, RandomTablesSurviveThreeRounds)
 {
     static const int kJust[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 18, 20, 22, 24};
@@ -625,22 +723,28 @@ TEST_F(CsvRoundTrip, RandomTablesSurviveThreeRounds)
                                   {QXFEATURE_TYPE_Shape, 6, "place shape;"},
                                   {QXFEATURE_TYPE_Text, 17, "note \""},
                                   {QXFEATURE_TYPE_Cell, 2, "place cell icon;"}};
-    // key-ins with lone quotes, or the type's own
-    static const char* const kKeyins[] = {nullptr, "\"a;b", "x \"y;z;", "place text \"Hello", "note \"", "a\"\"b \";c"};
-    // no symbology columns: the key-in rebuilt on import would carry them ("co=3;...")
-    const std::vector<int> types = {2, 3, 8, 12, 13, 20, 22, 27};
+    // key-ins with lone quotes, or the type's own; one far longer than 511 characters
+    const std::string longKeyin = "note \"" + std::string(700, 'k') + ";end";
+    const char* const kKeyins[] = {nullptr,       "\"a;b",  "x \"y;z;", "place text \"Hello", "note \"",
+                                   "a\"\"b \";c", longKeyin.c_str(), "lv=A"};
+    // without symbology: the key-in rebuilt on import would carry it ("co=3;...")
+    const std::vector<int> keyinColumns = {2, 3, 8, 12, 13, 18, 20, 22, 27};
+    const std::vector<int> symbologyColumns = {2, 3, 4, 5, 7, 15, 17, 18, 28, 29, 30, 32};
+    static const char* const kColours[] = {"3", "10,20,30", "200,0,7", "ByLevel"};
 
-    for (unsigned seed = 1; seed <= 25; ++seed)
+    for (unsigned seed = 1; seed <= 40; ++seed)
     {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
         auto pick = [&random](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
-        // text of the characters that trouble the cells: blanks, "-", "*", "+", quotes, commas
-        auto words = [&](const char* alphabet, int most) {
+        // text of the alphabet; trimmed of blanks unless ends are wanted
+        auto words = [&](const char* alphabet, int most, bool ends = false) {
             const int n = 1 + pick(most);
             std::string w;
             for (int i = 0; i < n; ++i)
                 w += alphabet[pick(int(std::strlen(alphabet)))];
+            if (ends)
+                return w;
             const size_t a = w.find_first_not_of(' '), b = w.find_last_not_of(' ');
             return a == std::string::npos ? std::string("x") : w.substr(a, b - a + 1);
         };
@@ -651,15 +755,70 @@ TEST_F(CsvRoundTrip, RandomTablesSurviveThreeRounds)
             return true;
         };
 
+        RoundSettings how;
+        how.comment = "#";
+        how.encoding = "UTF-8";
+        how.groups = true;
+        if (pick(2))
+            how.separator = "\t", how.separatorText = "{Tab}";
+        const bool symbology = pick(2) != 0;
+        if (symbology && pick(2))
+            how.wildcardLevel = 0;
+        const bool w0 = how.wildcardLevel == 0;
+
         Forest f;
         Feature* t = f.table("T");
+        Feature* parent = t;
         const int count = 1 + pick(8);
         for (int i = 0; i < count; ++i)
         {
+            if (pick(4) == 0)
+            {
+                parent = Forest::group(t, words("Gr p#'\xE9", 8).c_str());
+                continue;
+            }
             const Kind& kind = kKinds[pick(4)];
-            Feature* n = typed(t, words("AbC z-*+\",1", 12).c_str(), kind.type, kind.elementType);
+            Feature* n = typed(parent, words("AbC z-*+\",1#'\xE9", 12).c_str(), kind.type, kind.elementType);
             QXLIB_SYMBOLOGYDIALOG& d = n->dialog;
-            std::strcpy(d.cDescrA, words("de f,\"\n-", 20).c_str());
+            d.iCustomKeyinOrder = QXFEATURE_KEYIN_ORDER_LAST;
+            std::strcpy(d.cDescrA, words("de f,\"\n-#'\xE9", 20, true).c_str());
+            if (symbology)
+            {
+                QXLIB_SYMBOLOGYCHECKS& k = d.checks;
+                QXLIB_ELEMENTSYMBOLOGY& r = d.required;
+                k.iLevel = pick(2);
+                // a level of digits is a name; wildcard level 0 makes any other text a range
+                const std::string level = pick(3) == 0 ? words("0123456789", 3)
+                                          : w0         ? words("Lv1", 8)
+                                                       : words("Lv 1,#\"\n\xE9", 10, true);
+                std::strcpy(r.cLevelNameA, level.c_str());
+                k.iColour = pick(2);
+                unsigned colour = 0;
+                const std::string colourText = kColours[pick(int(std::size(kColours)))];
+                const std::wstring wide(colourText.begin(), colourText.end());
+                qxSymb_getColourFromString(&colour, r.rgbColour, wide.c_str());
+                r.iColour = colour;
+                k.iStyle = pick(2);
+                std::strcpy(r.cLineStyleA, w0 ? "2" : words("St 1#\n", 8, true).c_str());
+                if (kind.type == QXFEATURE_TYPE_Cell)
+                {
+                    k.iCellName = pick(2);
+                    std::strcpy(r.cCellNameA, words("Ce l'#\xE9", 10, true).c_str());
+                    k.iCellLibrary = pick(2);
+                    std::strcpy(r.cCellLibraryA, words("li b.\\#", 10, true).c_str());
+                }
+                k.biTagSets = pick(2);
+                std::strcpy(r.cTagSetsA, words("Ts,#\n", 8).c_str());
+                k.biTags = pick(2);
+                std::strcpy(r.cTagNamesA, words("Td 'x'", 8).c_str());
+                k.biTagValues = pick(2);
+                std::strcpy(r.cTagValuesA, words("Tv;1", 8).c_str());
+                k.biTagSymbology = pick(2);
+                std::strcpy(r.cTagSymbologyA, words("Tf \"#", 8).c_str());
+                if (pick(4) == 0)
+                    k = QXLIB_SYMBOLOGYCHECKS{};   // a feature of no value cell: its row is its name
+                continue;
+            }
             d.checks.iTextStyle = pick(2);
             std::strcpy(d.required.cTextStyleA, words("Ts 1-", 8).c_str());
             // a name that is no plain word is its own range, as the import reads it
@@ -682,10 +841,16 @@ TEST_F(CsvRoundTrip, RandomTablesSurviveThreeRounds)
             d.required.iTextJustification = kJust[pick(int(std::size(kJust)))];
             const char* keyin = kKeyins[pick(int(std::size(kKeyins)))];
             std::strcpy(d.cKeyinA, keyin ? keyin : kind.keyin);
+            // the user's statement ("fit view") after the generated ones, as the editor
+            // keeps it
+            if (keyin && std::strcmp(keyin, "lv=A") == 0)
+                std::strcpy(d.cKeyinA, kind.type == QXFEATURE_TYPE_Cell
+                                           ? (std::string("lv=A;") + kind.keyin + "fit view;").c_str()
+                                           : kind.keyin);
         }
         f.renumber();
 
-        const std::vector<std::string> files = rounds(t, types, 3);
+        const std::vector<std::string> files = rounds(t, symbology ? symbologyColumns : keyinColumns, 3, how);
         for (size_t round = 1; round < files.size(); ++round)
             EXPECT_EQ(files[0], files[round]) << "round " << round;
         back.clear();
@@ -732,8 +897,9 @@ TEST_F(CsvExportCommand, AParentIdColumnWritesTheGroupRows)
     closeWith(FTMHTMLDIALOG_ID, ACTIONBUTTON_OK);
     fileCSV_exportCommand(L"");
     EXPECT_EQ(L"Export ASCII-text / CSV file", hostTesting::lastFileChooser().title);
-    EXPECT_EQ((std::vector<std::string>{"Feature Name,Parent ID,", "\"Road\",0", "\"Kerbs\",0", "\"Kerb\",2",
-                                        "\"Walls\",6", "\"Wall\",7", "\"Door\",6"}),
+    // features of no value cell carry their flags, so that they do not read back as groups
+    EXPECT_EQ((std::vector<std::string>{"Feature Name,Parent ID,Feature Flags,", "\"Road\",0,0", "\"Kerbs\",0,24",
+                                        "\"Kerb\",2,0", "\"Walls\",6,24", "\"Wall\",7,0", "\"Door\",6,0"}),
               readLines(out()));
     EXPECT_FALSE(gSettings.dialog.exportDialog.iGroups);   // the user's option stays
 }

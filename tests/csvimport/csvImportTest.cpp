@@ -422,6 +422,18 @@ TEST_F(CsvImport, QuotedLineBreaksEncodingsAndRefusedRows)
         std::string                     shape;    // of ROADS
         std::vector<std::string>        refused;  // the message's lines after the path
         std::function<void(C)>          expect = nullptr;
+        std::vector<int>                types = {2, 3};
+        int                             status = QX_SUCCESS;
+        const char*                     separator = "{Comma}";
+        const char*                     comment = "";
+        const char*                     encoding = "Windows-1252";
+    };
+    auto descr = [](const char* name, const char* expected) {
+        return [=](C t) {
+            if (const Feature* f = t.find(name)) {
+                EXPECT_STREQ(expected, f->dialog.cDescrA);
+            }
+        };
     };
     const Case cases[] = {
         {"a quoted line break stays in its cell", "\"Road\",\"two\r\nlines, \"\"quoted\"\"\"\r\nLane,x\r\n",
@@ -457,8 +469,29 @@ TEST_F(CsvImport, QuotedLineBreaksEncodingsAndRefusedRows)
          }},
         {"UTF-16, big-endian", utf16(u"Caf\u00e9,x\n", true), base + "Caf\xe9)", {}},
         {"a UTF-8 mark reads UTF-8 whatever the setting", "\xEF\xBB\xBF" "Caf\xc3\xa9,x\n", base + "Caf\xe9)", {}},
+        {"a line that is not UTF-8 is 8-bit text", "Caf\xe9,x\nCaf\xc3\xa9 2,y\n", base + "Caf\xe9,Caf\xe9 2)", {},
+         nullptr, {2, 3}, QX_SUCCESS, "{Comma}", "", "UTF-8"},
+        {"a comment symbol in a quoted cell is its text", "\"Manhole #3\",\"a#b\" # note\n# c,d\n",
+         base + "Manhole #3)", {}, descr("Manhole #3", "a#b"), {2, 3}, QX_SUCCESS, "{Comma}", "#"},
+        {"a quoted cell is taken as written", "\"'Main'\",\" d \"\n'Side',' e '\n", base + "'Main',Side)", {},
+         [descr](C t) {
+             descr("'Main'", " d ")(t);
+             descr("Side", " e ")(t);   // apostrophes quote an unquoted cell
+         }},
+        {"a Tab separator keeps empty cells", "Road\t\t3\n", base + "Road)", {},
+         [](C t) {
+             if (const Feature* f = t.find("Road")) {
+                 EXPECT_EQ(0, f->dialog.checks.iLevel);
+                 EXPECT_EQ(3u, f->dialog.required.iColour);
+             }
+         },
+         {2, 4, 5}, QX_SUCCESS, "{Tab}"},
+        {"a colour number above 255 refuses its line", "Road,300\nLane,3\nWay,1000 [1-5]\n", base + "Lane)",
+         {"line 1: colour number above 255", "line 3: colour number above 255"}, nullptr, {2, 5}},
+        {"a file of which nothing was imported fails", "\"Kerb,b\n", base.substr(0, base.size() - 1) + ")",
+         {"line 1: unclosed quote"}, nullptr, {2, 3}, QX_ERROR},
+        {"so does one of no row", "", base.substr(0, base.size() - 1) + ")", {}, nullptr, {2, 3}, QX_ERROR},
     };
-    const int types[] = {2, 3};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
@@ -466,8 +499,9 @@ TEST_F(CsvImport, QuotedLineBreaksEncodingsAndRefusedRows)
         ASSERT_TRUE(hostTesting::selectRow(FTEDIALOG_ID, RTYPE_ListBox, FTEDIALOG_LISTBOX, -1));
         hostTesting::clearMessageBoxes();
         const fs::path path = write("lines.csv", c.text);
-        EXPECT_EQ(QX_SUCCESS, fileCSV_importReadCSVFile(forest.head, path.wstring().c_str(), 2, "{Comma}", "\"", "",
-                                                        "", 0, types, nullptr, 0, 3, "Windows-1252"));
+        EXPECT_EQ(c.status, fileCSV_importReadCSVFile(forest.head, path.wstring().c_str(), int(c.types.size()),
+                                                      c.separator, "\"", "", c.comment, 0, c.types.data(), nullptr,
+                                                      0, 3, c.encoding));
         EXPECT_EQ(c.shape + ",BUILDINGS(Door,Label)", shape());
         if (c.expect)
             c.expect(*this);

@@ -76,6 +76,16 @@ inline std::wstring uniqueName(const wchar_t* stem)
     return std::wstring(L"qm") + std::to_wstring(getpid()) + L"_" + std::to_wstring(++counter) + L"_" + stem;
 }
 
+/* Drops the table t names and, for a quoted plain name, the table a plain statement makes
+   of it (folded to lower case on PostgreSQL); one that is gone already is refused, harmless. */
+inline void dropEitherSpelling(const std::wstring& t)
+{
+    qxDBWin_processSQLW((L"DROP TABLE " + t + L";").c_str());
+    if (t.size() > 2 && t.front() == L'"' && t.back() == L'"' &&
+        t.find_first_of(L" \"", 1) == t.size() - 1)
+        qxDBWin_processSQLW((L"DROP TABLE " + t.substr(1, t.size() - 2) + L";").c_str());
+}
+
 /* True once any test of this process has opened a cursor: ids are handed out for the
    life of the library. */
 inline bool& cursorsUsedBefore()
@@ -118,7 +128,7 @@ protected:
         {
             if (qxDBWin_attachDatabaseW(connect.c_str()) == 0)
                 for (const std::wstring& t : tables)
-                    qxDBWin_processSQLW((L"DROP TABLE " + t + L";").c_str());   // gone already: refused, harmless
+                    dropEitherSpelling(t);
             qxDBWin_disconnectDatabase();
         }
     }

@@ -1,5 +1,9 @@
 // Driver tests, per-driver column types and data-source texts, without a server.
+#include <csignal>
 #include <cwchar>
+#include <iterator>
+#include <vector>
+#include <sys/resource.h>
 #include <fstream>
 #include "dbFixture.h"
 #include "common/qxDBWinHooks.h"
@@ -147,17 +151,30 @@ TEST_F(Templates, ConnectStringFromATemplate)
     EXPECT_EQ(0, qxDBWin_createJetConnectStr(out, 256, L"Q:\\access.txt", L"C:\\data\\a.mdb"));
     EXPECT_STREQ(L"Driver={Microsoft Access Driver (*.mdb)};\nUID=admin;DBQ=C:\\data\\a.mdb", out);
 
-    wchar_t small[11];
-    EXPECT_EQ(0, qxDBWin_createJetConnectStr(small, 11, L"Q:\\access.txt", L"a.mdb"));
-    EXPECT_STREQ(L"Driver={Mi", small);
+    // a string that does not fit is refused whole: a cut database path names another file
     write("short.txt", "A=1;");
-    EXPECT_EQ(0, qxDBWin_createJetConnectStr(small, 11, L"Q:\\short.txt", L"a.mdb"));
-    EXPECT_STREQ(L"A=1;DBQ=a.", small);
-
-    std::wstring longPath(400, L'p');
-    std::vector<wchar_t> big(1024);
-    EXPECT_EQ(0, qxDBWin_createJetConnectStr(big.data(), 1024, L"Q:\\short.txt", longPath.c_str()));
-    EXPECT_EQ(4u + 300u, std::wcslen(big.data()));
+    struct Case
+    {
+        const wchar_t* templateFile;
+        std::wstring   database;
+        int            size;
+        int            status;
+        std::wstring   connect;
+    } cases[] = {
+        {L"Q:\\access.txt", L"a.mdb", 11, 1, L""},
+        {L"Q:\\short.txt", L"a.mdb", 13, 1, L""},
+        {L"Q:\\short.txt", L"a.mdb", 14, 0, L"A=1;DBQ=a.mdb"},
+        {L"Q:\\short.txt", std::wstring(400, L'p'), 1024, 0, L"A=1;DBQ=" + std::wstring(400, L'p')},
+        {L"Q:\\short.txt", std::wstring(400, L'p'), 400, 1, L""},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<wchar_t> out(size_t(c.size) + 8, L'x');
+        EXPECT_EQ(c.status, qxDBWin_createJetConnectStr(out.data(), c.size, c.templateFile, c.database.c_str()))
+            << c.size;
+        EXPECT_EQ(c.connect, std::wstring(out.data())) << c.size;
+        EXPECT_EQ(L'x', out[size_t(c.size)]) << c.size;
+    }
 
     write("empty.txt", "");
     EXPECT_EQ(1, qxDBWin_createJetConnectStr(out, 256, L"Q:\\empty.txt", L"a.mdb"));
@@ -183,6 +200,27 @@ TEST_F(Templates, FileDsnBesideTheGivenPath)
     EXPECT_EQ(0, qxDBWin_createJetFileDSN(out, L"Q:\\dsn.txt", L"Q:/dsn", L"C:\\db.mdb"));
     EXPECT_STREQ(L"FileDSN=Q:/test.dsn", out);
     EXPECT_TRUE(fs::exists(dir / "test.dsn"));
+
+    // a write that fails part-way leaves the File DSN as it was and reports it
+    // (the template itself is read through a copy, so it stays below the limit)
+    const std::wstring longDatabase = L"C:\\" + std::wstring(4000, L'd') + L".mdb";
+    const std::string before = [&] {
+        std::ifstream was(dir / "dsn" / "test.dsn", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(was)), std::istreambuf_iterator<char>());
+    }();
+    rlimit unlimited{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &unlimited));
+    rlimit limit = unlimited;
+    limit.rlim_cur = 1024;
+    auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+    const int status = qxDBWin_createJetFileDSN(out, L"Q:\\dsn.txt", L"Q:\\dsn\\anything.mdb", longDatabase.c_str());
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(1, status);
+    std::ifstream after(dir / "dsn" / "test.dsn", std::ios::binary);
+    EXPECT_EQ(before, std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()));
+    EXPECT_FALSE(fs::exists(dir / "dsn" / "test.dsn.new"));
 
     write("empty.txt", "");
     EXPECT_EQ(1, qxDBWin_createJetFileDSN(out, L"Q:\\empty.txt", L"Q:\\dsn\\x", L"C:\\db.mdb"));

@@ -95,6 +95,25 @@ TEST_F(DgnRecords, BrandItemsFollowTagOrderWhateverTheArgumentOrder)
     EXPECT_EQ(1, chunkCount(18));   // the second brand replaced the first
 }
 
+// A value longer than a record's length field refuses the whole brand; the stored one stays.
+TEST_F(DgnRecords, ABrandValueTooLongKeepsTheEarlierBrand)
+{
+    ASSERT_EQ(0, dgnData_storeDisciplineInDGN(L"S", L"D", nullptr, nullptr, nullptr, nullptr, nullptr));
+    const Bytes before = raw(18);
+    const std::wstring tooLong(65536, L't'), longest(65535, L't');
+    struct Case
+    {
+        const wchar_t* tables;
+        const wchar_t* checksums;
+    } cases[] = {{tooLong.c_str(), nullptr}, {L"T1", tooLong.c_str()}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(QX_ERROR, dgnData_storeDisciplineInDGN(L"S2", L"D2", nullptr, c.tables, nullptr, nullptr, c.checksums));
+        EXPECT_EQ(before, raw(18));
+    }
+    EXPECT_EQ(0, dgnData_storeDisciplineInDGN(L"S", L"D", nullptr, longest.c_str(), nullptr, nullptr, nullptr));
+}
+
 TEST_F(DgnRecords, ScaleRecordsHoldOneItem)
 {
     dgnData_storeDrawingScaleInDGN(2.0);

@@ -164,6 +164,21 @@ TEST_F(DialogHelpers, RangePickersCutTheirInputAndTheCallersCopy)
     }
 }
 
+// A wide choice of colours in the list is compacted from all its numbers, not from a cut list.
+TEST_F(DialogHelpers, AWideColourChoiceKeepsEveryColour)
+{
+    hostTesting::pushModalStep(DIALOGID_ColourRanges, [](MSDialog* db) {
+        ASSERT_TRUE(hostTesting::selectRow(DIALOGID_ColourRanges, RTYPE_ListBox, COLOURRANGES_ITEM_List, 0));
+        RawItemHdr* list = mdlDialog_itemGetByTypeAndId(db, RTYPE_ListBox, COLOURRANGES_ITEM_List, 0)->rawItemP;
+        mdlDialog_listBoxSelectCells(list, 0, 200, 0, 0, true, false);
+        mdlDialog_listBoxSelectCells(list, 202, 255, 0, 0, true, false);
+        hostTesting::closeDialog(DIALOGID_ColourRanges, ACTIONBUTTON_OK);
+    });
+    char ranges[512] = "";
+    ASSERT_EQ(QX_SUCCESS, dialog_getColourRanges(ranges, sizeof ranges, 0));
+    EXPECT_STREQ("0-200,202-255", ranges);
+}
+
 TEST_F(DialogHelpers, LevelMapComesBackOnlyOnOk)
 {
     MSWChar levels[512] = L"1-3";

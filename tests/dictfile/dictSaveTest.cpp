@@ -1,6 +1,7 @@
 // Writing a dictionary file and reading its header: the stored layout, the two checksums,
 // the flags line and the version texts.
 #include <gtest/gtest.h>
+#include "common/faultSweep.h"
 #include <sys/resource.h>
 #include <csignal>
 #include <filesystem>
@@ -208,6 +209,34 @@ TEST_F(DictSave, AFailedSaveKeepsTheOldFile)
     // without the fault the same save replaces the file
     ASSERT_EQ(0, fDict_saveDictionary(&info, wpath(file()).c_str(), "Acme", FDICT_FORMAT));
     EXPECT_TRUE(readBytes(file()) != before);
+}
+
+// The save swept over the stand-in's injected faults, over an existing file and as a new
+// one: the new file whole, or the old one byte for byte with nothing beside it. Not yet
+// ended at each call: an interrupted save leaves its temporary file (_QX_nnn.tmp) beside
+// the dictionary, and no later save removes it.
+TEST_F(DictSave, EveryWriteOfASaveSurvivesItsFailureAndItsInterruption)
+{
+    Forest forest;
+    Feature* root = forest.table("Kerbs");
+    for (int i = 0; i < 300; ++i)
+        Forest::add(root, ("Kerb " + std::to_string(i)).c_str());
+    forest.renumber();
+    FEATURE_TABLE_INFO info = tableInfo(root);
+    ASSERT_EQ(0, fDict_saveDictionary(&info, wpath(file()).c_str(), "Acme", FDICT_FORMAT));
+    const std::vector<std::filesystem::path> watched = {temp.path()};
+    const qmtest::Snapshot earlier = qmtest::snapshot(watched, false);
+    Forest::add(root, "Kerb added");
+    const auto save = [&] { return fDict_saveDictionary(&info, wpath(file()).c_str(), "Acme", FDICT_FORMAT) == 0; };
+    qmtest::SweepJob jobs[] = {
+        {"over the old file", watched, [&] { qmtest::restore(watched, earlier); }, save},
+        {"a new file", watched, [&] { qmtest::restore(watched, {}); }, save},
+    };
+    for (qmtest::SweepJob& job : jobs)
+    {
+        job.interrupt = false;
+        qmtest::sweep(job);
+    }
 }
 
 TEST_F(DictSave, WriterVornelLine)

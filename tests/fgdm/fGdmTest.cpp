@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include "common/editorImport.h"
 #include "fGDM.h"
+#include "featureEdit.h"
 #include "fileCSV.h"
 #include "fileImport.h"
 #include "fileImportReaders.h"
@@ -87,19 +88,30 @@ TEST_F(ColumnImport, AGdmHeaderNamesColumnsByPrefixAndGivesTheSeparator)
 TEST_F(ColumnImport, GdmRulesReadThroughTheHeaderOrFallBackToThePreview)
 {
     const auto header = write("rules.hdr", "separator=;\ndescription\nfrom_level\ncomment\nfrom_color\n");
-    const auto rules = write("rules.txt", "Road;RD;3\nFence;FN;5\n");
+    const auto rules = write("rules.txt", "Road;RD;3;STALE\nFence;FN;5;STALE\n");
     import().iHaveSisterFile = 1;
     std::strcpy(import().cSisterFileA, header.string().c_str());
-    import().dNumColumns = 3.7;   // read as 3
-    hostTesting::pushModalStep(FGDM_DIALOGID_Options,
-                               [](MSDialog*) { ASSERT_TRUE(hostTesting::closeDialog(FGDM_DIALOGID_Options, ACTIONBUTTON_OK)); });
-    EXPECT_EQ(QX_SUCCESS, fGDMAscii_readGDMAsciiFile(&gSettings, rules.wstring().c_str()));
-    EXPECT_EQ("ROADS(Kerbs(Kerb,Kerb Dashed),Centre Line,Road,Fence),BUILDINGS(Door,Label)", shape());
-    const Feature* road = find("Road");
-    ASSERT_NE(nullptr, road);
-    EXPECT_STREQ("RD", road->dialog.required.cLevelNameA);
-    EXPECT_EQ(3u, road->dialog.required.iColour);
-    EXPECT_FALSE(previewOpen());
+    // whatever column count and types an earlier CSV import left, the header's columns are read
+    const double counts[] = {1, 3.7, 6};
+    for (double count : counts)
+    {
+        SCOPED_TRACE(count);
+        for (Feature* f; (f = find("Road")) != nullptr || (f = find("Fence")) != nullptr;)
+            ASSERT_EQ(QX_SUCCESS, feature_deleteById(forest.head, f->iId));
+        import().dNumColumns = count;
+        import().iFieldTypesA[3] = FILECSV_FIELD_Level;
+        hostTesting::pushModalStep(FGDM_DIALOGID_Options, [](MSDialog*) {
+            ASSERT_TRUE(hostTesting::closeDialog(FGDM_DIALOGID_Options, ACTIONBUTTON_OK));
+        });
+        EXPECT_EQ(QX_SUCCESS, fGDMAscii_readGDMAsciiFile(&gSettings, rules.wstring().c_str()));
+        EXPECT_EQ("ROADS(Kerbs(Kerb,Kerb Dashed),Centre Line,Road,Fence),BUILDINGS(Door,Label)", shape());
+        const Feature* road = find("Road");
+        ASSERT_NE(nullptr, road);
+        EXPECT_STREQ("RD", road->dialog.required.cLevelNameA);
+        EXPECT_EQ(1, road->dialog.checks.iColour);
+        EXPECT_EQ(3u, road->dialog.required.iColour);
+        EXPECT_FALSE(previewOpen());
+    }
 
     // Cancel in the options reads nothing
     hostTesting::pushModalStep(FGDM_DIALOGID_Options, [](MSDialog*) {

@@ -273,7 +273,17 @@ TEST_F(Search, ShortenedPathsFoundAgain)
         {root + "/.../plan.dgn", 0, root + "/proj/plan.dgn"},     // an absolute path is rooted
         {"/" + root + "/.../plan.dgn", 0, "/" + root + "/proj/plan.dgn"},   // a network path whose share exists
         {"//qm-no-such-server/share/.../plan.dgn", 32768, ""},
+        // "..." standing for several folders, or for the end of one and more below it
+        {"Q:/.../road.dgn", 0, "Q:/proj/sub/deep/road.dgn"},
+        {"Q:/proj/.../deep/road.dgn", 0, "Q:/proj/sub/deep/road.dgn"},
+        {"Q:/pr.../z/long name.dgn", 0, "Q:/proj/x/y/z/long name.dgn"},
+        {"Q:/.../ROAD.dgn", 32768, ""},
+        {"Q:/proj/.../other/road.dgn", 32768, ""},
     };
+    std::filesystem::create_directories(dir / "proj/sub/deep");
+    std::filesystem::create_directories(dir / "proj/x/y/z");
+    write("proj/sub/deep/road.dgn", "data");
+    write("proj/x/y/z/long name.dgn", "data");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.shortened);

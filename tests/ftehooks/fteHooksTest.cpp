@@ -626,6 +626,9 @@ protected:
         ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_LineStyle, 100, L"Fence", nullptr, 0));
         addLevel(L"Dotted", 13, 2);
         addLevel(L"Boundary", 14, 100);
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_LineStyle, 101,
+                                                       (L"Kerb-" + std::wstring(50, L'k')).c_str(), nullptr, 0));
+        addLevel(L"LongStyle", 15, 101);
     }
     void TearDown() override
     {
@@ -663,6 +666,8 @@ TEST_F(StylePicker, AByLevelStyleFollowsTheLevel)
         {"Boundary", "(2) ByLevel", 100, "Fence  ByLevel", 0},   // an older ByLevel text
         {"Dotted", "3", 2, "3", -1},                             // a fixed style stays, the list follows
         {"Nowhere", "ByLevel", -1, "(0) ByLevel", 0},            // -1: the list stays as built
+        // a 55-character style name gives way to the word ByLevel
+        {"LongStyle", "ByLevel", 101, "Kerb-kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk  ByLevel", 0},
     };
     for (const Case& c : cases)
     {

@@ -505,6 +505,8 @@ TEST_F(ItemHook, TheUserDataViewTakesBackOnlyAnEdit)
         {1, L"410042", {'A', 0, 'B'}},       // the hexadecimal view of the same bytes
         {0, L"XYZW", {'X', 'Y', 'Z', 'W'}},  // typed text
         {1, L"0102", {1, 2}},                // typed hexadecimal
+        {1, L"zz9g", {1, 2}},                // no hexadecimal: nothing changes
+        {1, L"01 02", {1, 2}},
     };
     for (const Case& c : cases)
     {
@@ -513,6 +515,20 @@ TEST_F(ItemHook, TheUserDataViewTakesBackOnlyAnEdit)
         changed(db, RTYPE_MLText, 40429);
         EXPECT_EQ(c.after, bytes()) << c.entryType;
     }
+    // more than 127 bytes typed in hexadecimal are taken whole
+    std::vector<int> many;
+    std::wstring     hex;
+    for (int i = 0; i < 200; ++i)
+    {
+        many.push_back((i * 37 + 11) & 0xFF);
+        wchar_t pair[3];
+        std::swprintf(pair, 3, L"%02X", many.back());
+        hex += pair;
+    }
+    props.iUserDataEntryType = 1;
+    setText(db, RTYPE_MLText, 40429, hex.c_str());
+    changed(db, RTYPE_MLText, 40429);
+    EXPECT_EQ(many, bytes());
     props.iUserDataEntryType = 0;
 }
 
@@ -541,6 +557,34 @@ TEST_F(ItemHook, UserDataWordsGoIntoTheirBytesLowByteFirst)
     EXPECT_EQ(3, r.cUserData[8]);
     EXPECT_EQ(0, r.cUserData[9]);
     EXPECT_EQ(32, r.iUserDataLength);
+}
+
+// A word is read in the base its view shows; a text that is no whole 16-bit number changes
+// nothing.
+TEST_F(ItemHook, UserDataWordsAreReadInTheirViewsBase)
+{
+    MSDialog* db = open(FTEDIALOG_OPTS_AnyElement);
+    QXLIB_ELEMENTSYMBOLOGY& r = symbologyDialog.required;
+    auto& props = gSettings.dialog.fte.props;
+    setText(db, RTYPE_SpinBox, 38662, L"0");
+    struct Case
+    {
+        int            entryType;
+        const wchar_t* typed;
+        int            low, high;   // the first word's bytes afterwards
+    } cases[] = {
+        {3, L"100", 100, 0},   {2, L"100", 0x00, 0x01}, {3, L"-2", 0xFE, 0xFF}, {2, L"BEEF", 0xEF, 0xBE},
+        {3, L"12x", 0xEF, 0xBE}, {3, L"70000", 0xEF, 0xBE}, {2, L"1FFFF", 0xEF, 0xBE}, {3, L"65535", 0xFF, 0xFF},
+    };
+    for (const Case& c : cases)
+    {
+        props.iUserDataEntryType = c.entryType;
+        setText(db, RTYPE_Text, 36424, c.typed);
+        changed(db, RTYPE_Text, 36424);
+        EXPECT_EQ(c.low, r.cUserData[0]) << hostTesting::toUtf8(c.typed);
+        EXPECT_EQ(c.high, r.cUserData[1]) << hostTesting::toUtf8(c.typed);
+    }
+    props.iUserDataEntryType = 0;
 }
 
 TEST_F(ItemHook, GraphicCellPlacedRelativeIsWarnedAbout)

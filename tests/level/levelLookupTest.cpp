@@ -144,6 +144,60 @@ TEST_F(LevelFiles, MasksWriteNames)
     qxLevel_destroyLevelMask(&mask);
 }
 
+// Names holding the separator, a wildcard, a quote or outer blanks are written so that the
+// list reads back into the same levels, in both forms; the others stay bare.
+TEST_F(LevelFiles, NameListsReadBackIntoTheSameLevels)
+{
+    addLevels(model, {{L"Wall", 30, false}, {L"exterior", 31, false}, {L"Wall, exterior", 32, false},
+                      {L"Road*", 33, false}, {L"Roads", 34, false}, {L" Lead", 35, false},
+                      {L"Lead", 36, false}, {L"Say \"hi\"", 37, false}, {L"12", 38, false}});
+    struct Case
+    {
+        std::vector<unsigned> codes;
+        const wchar_t*        written;
+    } cases[] = {
+        {{32}, L"\"Wall, exterior\""},
+        {{33}, L"\"Road*\""},
+        {{35}, L"\" Lead\""},
+        {{37}, L"\"Say \"\"hi\"\"\""},
+        {{30, 33, 34, 36}, L"Wall,\"Road*\",Roads,Lead"},
+        {{5, 32, 35}, L"Text,\"Wall, exterior\",\" Lead\""},
+    };
+    for (const Case& c : cases)
+    {
+        BitMask* codes = maskOf({});
+        for (unsigned b : c.codes)
+            qxLevel_setLevelMask(b, codes, QXLEVEL_MASK_SET);
+        wchar_t* names = nullptr;
+        ASSERT_EQ(QX_SUCCESS, qxLevel_buildNamesFromCodeMask(&names, codes, model, false));
+        const std::wstring written = take(names);
+        EXPECT_EQ(c.written, written);
+        BitMask* back = maskOf({});
+        qxLevel_buildCodeMaskFromNames(written.c_str(), back, model, QXSTRING_WILDCARD_Simple);
+        EXPECT_EQ(c.codes, bitsOf(back)) << written;
+        // the id form reads the same text into the same levels
+        BitMask* ids = maskOf({});
+        qxLevel_buildIDMaskFromNames(written.c_str(), ids, model, QXSTRING_WILDCARD_Simple);
+        std::vector<unsigned> expected;
+        for (unsigned bit : bitsOf(back))
+        {
+            wchar_t name[512] = L"";
+            ASSERT_EQ(QX_SUCCESS, qxLevel_getNameFromLevelCode(name, bit, model, true, true));
+            expected.push_back(idOf(name, model) - 1);
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, bitsOf(ids)) << written;
+        qxLevel_destroyLevelMask(&ids);
+        qxLevel_destroyLevelMask(&back);
+        qxLevel_destroyLevelMask(&codes);
+    }
+    // a quoted number is the level of that name, not the code
+    BitMask* named = maskOf({});
+    qxLevel_buildCodeMaskFromNames(L"\"12\"", named, model, QXSTRING_WILDCARD_Simple);
+    EXPECT_EQ(std::vector<unsigned>{38}, bitsOf(named));
+    qxLevel_destroyLevelMask(&named);
+}
+
 TEST_F(LevelFiles, CountsListItems)
 {
     struct Case

@@ -1,6 +1,7 @@
 // Line styles by number and name, the level's style text, ByLevel/ByCell texts, key-ins and
 // keystrokes, linkage headers, colour-table entries and resource sizes.
 #include <cstring>
+#include <string>
 #include <gtest/gtest.h>
 #include "featureSymbText.h"
 #include "host/test_dgn_fixture.h"
@@ -24,6 +25,9 @@ protected:
     {
         DgnFixture::SetUp();
         ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_LineStyle, 8, L"Dash", nullptr, 0));
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_LineStyle, 30, L"3 Phase", nullptr, 0));
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_LineStyle, 31, L"1-Dot Dash", nullptr, 0));
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_LineStyle, 32, L"2x Dash", nullptr, 0));
     }
     void TearDown() override
     {
@@ -64,7 +68,10 @@ TEST_F(LineStyles, NumbersAndNamesBothWays)
     struct Back { const TChar* name; UInt32 number; };
     for (Back b : {Back{TEXT("ByLevel"), 0x7FFFFFFF}, Back{TEXT("(3) ByLevel"), 0x7FFFFFFF}, Back{TEXT("3 ByLevel"), 0x7FFFFFFF},
                    Back{TEXT("ByCell"), 0x7FFFFFFE},
-                   Back{TEXT("3abc"), 3}, Back{TEXT("0"), 0}, Back{TEXT("Dash"), 8}, Back{TEXT("DASH"), 8},
+                   Back{TEXT("3abc"), UInt32(-1)}, Back{TEXT("3"), 3}, Back{TEXT("7"), 7}, Back{TEXT("0"), 0},
+                   Back{TEXT("Dash"), 8}, Back{TEXT("DASH"), 8},
+                   // custom styles whose names begin with a digit are found by name
+                   Back{TEXT("3 Phase"), 30}, Back{TEXT("1-Dot Dash"), 31}, Back{TEXT("2x Dash"), 32},
                    Back{TEXT("8"), UInt32(-1)}, Back{TEXT("Nope"), UInt32(-1)}, Back{nullptr, UInt32(-1)}})
         EXPECT_EQ(b.number, qxLineStyle_getNumberFromName(b.name, model3d, false)) << (b.name ? b.name : TEXT("(null)"));
 
@@ -100,7 +107,12 @@ TEST_F(LineStyles, LibraryStylesOnlyWhenAsked)
 
 TEST_F(LineStyles, LevelStyleText)
 {
-    LevelId walls = 0, fence = 0, odd = 0;
+    LevelId walls = 0, fence = 0, odd = 0, longName = 0;
+    const std::wstring name55 = L"Boundary-" + std::wstring(46, L'n');
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_LineStyle, 40, name55.c_str(), nullptr, 0));
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"Long", LEVEL_NULL_CODE, &longName));
+    Int32 forty = 40;
+    ASSERT_EQ(SUCCESS, mdlLevel_setSymbology(model3d, longName, nullptr, &forty, nullptr));
     ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"Walls", LEVEL_NULL_CODE, &walls));
     ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"Fence", LEVEL_NULL_CODE, &fence));
     ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"Odd", LEVEL_NULL_CODE, &odd));
@@ -112,7 +124,10 @@ TEST_F(LineStyles, LevelStyleText)
     struct Case { const wchar_t* level; size_t size; const char* text; int status; };
     for (Case c : {Case{L"Walls", 64, "(3) ByLevel", QX_ERROR}, Case{L"fence", 64, "Dash  ByLevel", 0},
                    Case{L"Missing", 64, "(0) ByLevel", QX_ERROR}, Case{L"Odd", 64, "", QX_ERROR},
-                   Case{L"Walls", 5, "(3) ", QX_ERROR}})
+                   Case{L"Walls", 5, "(3) ", QX_ERROR},
+                   // a name too long for the field gives way; the word ByLevel stays whole
+                   Case{L"Long", 64, "Boundary-nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn  ByLevel", 0},
+                   Case{L"Long", 40, "Boundary-nnnnnnnnnnnnnnnnnnnnn  ByLevel", 0}})
     {
         char out[64];
         std::memset(out, 'x', sizeof out);

@@ -2,10 +2,12 @@
 // and how design-file, model, reference, fence, workspace and change-track events change
 // the product's state and what they queue.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "qxData.h"
 #include "draftState.h"
 #include "featureTypes.h"
 #include "host/test_dgn_fixture.h"
@@ -210,6 +212,27 @@ TEST_F(ElementWritten, DraftedElementsAreCheckedAgainstTheActiveFeature)
         {
             EXPECT_EQ(c.stillActive, draft_state.verifyNextElement);
         }
+    }
+}
+
+
+// The feature's name is an 8-bit field in Windows-1252: the message names it whole.
+TEST_F(ElementWritten, TheCancelledDraftingMessageNamesAFeatureOutsideAscii)
+{
+    for (const char* name : {"R\xe9seau", "Gr\xf6\xdf" "e Kerb"})
+    {
+        SCOPED_TRACE(name);
+        std::snprintf(kerb->dialog.cNameA, sizeof kerb->dialog.cNameA, "%s", name);
+        WChar wide[64];
+        qxData_wideFromCp1252Field(wide, 64, name, std::strlen(name));
+        hostTesting::clearEvents();
+        gSettings.dialog.draft.iActiveFeatureID = kerb->iId;
+        draft_state.verifyNextElement = true;
+        ASSERT_EQ(0, qxParams_setActiveUInteger(3, ACTIVEPARAM_COLOR));
+        EXPECT_EQ(ELMDSCR_TO_FILE_PROCEED, appendLine(5, LINE_ELM));
+        auto messages = messageCentre();
+        ASSERT_EQ(1u, messages.size());
+        EXPECT_EQ(L"Drafting of feature '" + std::wstring(wide) + L"' cancelled", messages[0]->text);
     }
 }
 
@@ -1172,6 +1195,21 @@ TEST_F(MainHooks, AnotherModelGetsItsConformLevelsAndTheirSummary)
         gSettings.conformRun.cLevelSummaryA[0] = 0;
         mainHooks_modelChanged(model3d, MODEL_CHANGE_ACTIVE);
         EXPECT_STREQ(c.summary, gSettings.conformRun.cLevelSummaryA);
+    }
+    gSettings.dialog.conform.iDefaultLevelMode = 0;
+    gSettings.dialog.conform.cLevelDescrA[0] = 0;
+}
+
+// The run's level text is an 8-bit field in Windows-1252: names outside ASCII come back whole.
+TEST_F(MainHooks, AnotherModelKeepsConformLevelNamesOutsideAscii)
+{
+    const char* kept[] = {"Gr\xf6\xdf" "e", "R\xe9seau,Gr\xf6\xdf" "e"};
+    gSettings.dialog.conform.iDefaultLevelMode = 2;
+    for (const char* levels : kept)
+    {
+        std::strcpy(gSettings.dialog.conform.cLevelDescrA, levels);
+        mainHooks_modelChanged(model3d, MODEL_CHANGE_ACTIVE);
+        EXPECT_STREQ(levels, gSettings.dialog.conform.cLevelDescrA);
     }
     gSettings.dialog.conform.iDefaultLevelMode = 0;
     gSettings.dialog.conform.cLevelDescrA[0] = 0;

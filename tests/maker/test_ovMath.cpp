@@ -112,6 +112,8 @@ TEST(OvMath, TrimNumberTexts)
     struct Case { const char* text; int minDecimals; const char* expected; } cases[] = {
         {"1.2500", 1, "1.25"}, {"1.000", 1, "1.0"}, {"100", 1, "100"}, {"2.", 3, "2.000"},
         {"  3.50  ", 0, "3.5"}, {"1.000", 0, "1."}, {"-0.10", 3, "-0.100"},
+        // an exponent is no decimal: its zeros stay
+        {"1.5e10", 1, "1.5e10"}, {"1.500E+100", 1, "1.5E+100"}, {"2.0e-20", 2, "2.00e-20"}, {"1e10", 1, "1e10"},
     };
     for (const Case& c : cases)
     {
@@ -125,6 +127,9 @@ TEST(OvMath, TrimNumberTexts)
     wchar_t w[16] = L"1.2500";
     EXPECT_EQ(0, ovMath_trimDoubleAsStringW(w, 1));
     EXPECT_STREQ(L"1.25", w);
+    wchar_t wideExponent[16] = L"3.10e100";
+    EXPECT_EQ(0, ovMath_trimDoubleAsStringW(wideExponent, 0));
+    EXPECT_STREQ(L"3.1e100", wideExponent);
 
     char digits[32];
     EXPECT_EQ(0, ovMath_convert64BitToStringA(digits, INT64_MIN));

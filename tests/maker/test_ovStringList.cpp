@@ -1,5 +1,6 @@
 // The maker library's tokenizer, lists, growing strings and fixed-buffer lists.
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -105,6 +106,39 @@ TEST(OvStringList, FindDoubleAndConversions)
     EXPECT_STREQ("abc", buf);
 }
 
+// Appending the string, or a tail of it, to itself: the block may move under the text.
+TEST(OvStringDynamic, AppendsItselfWhileGrowing)
+{
+    char*       s = nullptr;
+    std::string expected = "0123456789abcdefghijklmnopqrstuvwxyz";
+    ASSERT_EQ(0, ovStringDynamic_addA(&s, expected.c_str()));
+    std::vector<void*> blockers;   // keep the heap busy so that growing moves the block
+    for (int round = 0; round < 6; ++round)
+    {
+        blockers.push_back(std::malloc(64));
+        const size_t tail = std::strlen(s) / 3;
+        expected += expected.substr(tail);
+        ASSERT_EQ(0, ovStringDynamic_addA(&s, s + tail));
+        expected += expected;
+        ASSERT_EQ(0, ovStringDynamic_addA(&s, s));
+        ASSERT_EQ(expected, std::string(s)) << round;
+    }
+    ovStringDynamic_freeA(&s);
+    wchar_t* w = nullptr;
+    std::wstring wide = L"0123456789abcdefghijklmnopqrstuvwxyz";
+    ASSERT_EQ(0, ovStringDynamic_addW(&w, wide.c_str()));
+    for (int round = 0; round < 6; ++round)
+    {
+        blockers.push_back(std::malloc(64));
+        wide += wide;
+        ASSERT_EQ(0, ovStringDynamic_addW(&w, w));
+        ASSERT_EQ(wide, std::wstring(w)) << round;
+    }
+    ovStringDynamic_freeW(&w);
+    for (void* b : blockers)
+        std::free(b);
+}
+
 TEST(OvStringDynamic, AppendFormatAndFree)
 {
     char* s = nullptr;
@@ -146,14 +180,36 @@ TEST(OvStringFixed, AppendCapitalisesAndSeparates)
     EXPECT_STREQ(L"Alpha, beta", wl);
 }
 
-TEST(OvStringFixed, ArrayDestinationIsBounded)
+// An item goes in whole or not at all: one that does not fit, or is over 1023
+// characters, fails and leaves the list as it was.
+TEST(OvStringFixed, AppendFitsOrFails)
 {
     char small[8] = "abc";
-    ovStringFixed_listAppendA(small, "%s", "defghijklmnop");
-    EXPECT_STREQ("abc, de", small);   // 7 characters and the terminator
+    EXPECT_EQ(0x8000, ovStringFixed_listAppendA(small, "%s", "defghijklmnop"));
+    EXPECT_STREQ("abc", small);
+    EXPECT_EQ(0, ovStringFixed_listAppendA(small, "%s", "de"));   // 7 characters and the terminator
+    EXPECT_STREQ("abc, de", small);
     wchar_t wsmall[6] = L"x";
-    ovStringFixed_listAppendExtW(wsmall, L"|", 0, L"%ls", L"yyyyyyyy");
-    EXPECT_STREQ(L"x|yyy", wsmall);
+    EXPECT_EQ(0x8000, ovStringFixed_listAppendExtW(wsmall, L"|", 0, L"%ls", L"yyyyyyyy"));
+    EXPECT_STREQ(L"x", wsmall);
+
+    const std::string longA(1024, 'a');
+    const std::wstring longW(1024, L'w');
+    for (size_t n : {size_t(1023), size_t(1024)})
+    {
+        SCOPED_TRACE(n);
+        std::vector<char> a(4096, 0);
+        std::vector<wchar_t> w(4096, 0);
+        std::strcpy(a.data(), "x");
+        std::wcscpy(w.data(), L"x");
+        char* pa = a.data();
+        wchar_t* pw = w.data();
+        const int expected = n <= 1023 ? 0 : 0x8000;
+        EXPECT_EQ(expected, ovStringFixed_listAppendA(pa, "%s", longA.substr(0, n).c_str()));
+        EXPECT_EQ(expected, ovStringFixed_listAppendW(pw, L"%ls", longW.substr(0, n).c_str()));
+        EXPECT_EQ(n <= 1023 ? n + 3 : 1, std::strlen(a.data()));
+        EXPECT_EQ(n <= 1023 ? n + 3 : 1, std::wcslen(w.data()));
+    }
 }
 
 TEST(OvStringFixed, TruncateCutsOnlyBetweenEntries)
@@ -164,8 +220,9 @@ TEST(OvStringFixed, TruncateCutsOnlyBetweenEntries)
         {"alpha, beta, gamma", "...", 3, nullptr, 0x8000, "alpha, beta, gamma"},    // maximum below 4
         {"alphabetagamma", "...", 8, nullptr, 0x8000, "alphabetagamma"},            // nothing to cut at
         {"\"a,b,c,d\",e,f", "..", 12, "\"", 0, "\"a,b,c,d\".."},                    // never inside quotes
-        {"\"a,b,c,d\",e", "...", 6, "\"", 0, "\"a,b,c,d\".."},                       // only the quoted entry is left
-        {"abcdefgh,i", "...", 4, nullptr, 0, "abcdefgh.."},                        // first entry kept; suffix within the list
+        {"\"a,b,c,d\",e", "...", 6, "\"", 0x8000, "\"a,b,c,d\",e"},                  // the quoted entry alone is too long
+        {"abcdefgh,i", "...", 4, nullptr, 0x8000, "abcdefgh,i"},                   // the first entry alone is too long
+        {"abcd,efgh,i", "...", 7, nullptr, 0, "abcd..."},
         {"a,b,c", nullptr, 4, nullptr, 0, "a,b"},
     };
     for (const Case& c : cases)

@@ -1,5 +1,6 @@
 // Tokenisers, the CSV field reader and writers, and truncation.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ TEST(Tokens, PrefixAndWriters)
 
     struct Case { const TChar* text; const TChar* sep; bool always; const TChar* expected; } csv[] = {
         {TEXT("a,b"), TEXT(","), false, TEXT("\"a,b\"")},
-        {TEXT("say \"hi\""), nullptr, false, TEXT("say \"\"hi\"\"")},
+        {TEXT("say \"hi\""), nullptr, false, TEXT("\"say \"\"hi\"\"\"")},   // a quote is enclosed too
         {TEXT("say \"hi\""), nullptr, true, TEXT("\"say \"\"hi\"\"\"")},
         {TEXT("plain"), TEXT(";"), false, TEXT("plain")},
     };
@@ -106,6 +107,39 @@ TEST(Tokens, PrefixAndWriters)
     EXPECT_STREQ(TEXT("'it\"s'"), out);
     qxStringToken_formatForXLS(out, TEXT("50%"), TEXT("'"), TEXT(","), false, 60);
     EXPECT_STREQ(TEXT("50%"), out);
+}
+
+// What the writer writes, the reader gives back: fields holding quotes, separators and
+// line breaks, each alone and in a line of three; fields as other programs write them.
+TEST(Tokens, CsvWriterAndReaderAgree)
+{
+    const TChar* texts[] = {TEXT("\"x\""), TEXT("\""), TEXT("\"\""), TEXT("a,b"), TEXT("say \"hi\""), TEXT("a\nb"),
+                            TEXT("plain"), TEXT("\"\"\"\""), TEXT("\"a\",\"b\""), TEXT("x\"")};
+    for (const TChar* text : texts)
+    {
+        TChar field[64];
+        qxStringToken_formatCSV(field, text, TEXT(","), nullptr, nullptr, false, 60);
+        const std::basic_string<TChar> line = std::basic_string<TChar>(TEXT("a,")) + field + TEXT(",z");
+        TChar out[64];
+        const TChar* p = line.c_str();
+        p += qxStringToken_getTTokenExtN(out, p, nullptr, nullptr, nullptr, TEXT(","), nullptr, TEXT("\""), 0);
+        p += qxStringToken_getTTokenExtN(out, p, nullptr, nullptr, nullptr, TEXT(","), nullptr, TEXT("\""), 0);
+        EXPECT_EQ(std::basic_string<TChar>(text), out) << std::string(field, field + std::char_traits<TChar>::length(field));
+        qxStringToken_getTTokenExtN(out, p, nullptr, nullptr, nullptr, TEXT(","), nullptr, TEXT("\""), 0);
+        EXPECT_EQ(std::basic_string<TChar>(TEXT("z")), out);
+    }
+    struct Case { const wchar_t* in; const char* expected; } cases[] = {
+        {L"\"\"\"x\"\"\"", "[\"x\"]7 []0 "},
+        {L"\"\"\"\",z", "[\"]5 [z]1 []0 "},
+        {L"\"a\"\"\",\"\"\"b\"", "[a\"]6 [\"b]5 []0 "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, show(readAll(c.in, true, nullptr, nullptr, L",", nullptr, L"\"")))
+            << std::string(c.in, c.in + wcslen(c.in));
+    // a cut field never ends inside a doubled quote
+    TChar out[16];
+    qxStringToken_formatCSV(out, TEXT("ab\"c"), nullptr, nullptr, nullptr, false, 5);
+    EXPECT_STREQ(TEXT("\"ab\""), out);
 }
 
 // The writers keep to count characters (the array holds one more), also when the field is
@@ -185,6 +219,20 @@ TEST(Truncate, DroppingTrailingItems)
     char b[16] = "x,y,z,w";
     EXPECT_EQ(0, qxStringTruncate_atRightSeparatorA(b, ',', 5));
     EXPECT_STREQ("x...", b);
+    // the 8-bit maximum is in bytes: characters of two bytes count twice
+    struct Bytes { const char* in; int max; int result; const char* out; } bytes[] = {
+        {"\xC3\xA9\xC3\xA9,\xC3\xA9\xC3\xA9,\xC3\xA9\xC3\xA9", 10, 0, "\xC3\xA9\xC3\xA9..."},
+        {"\xC3\xA9\xC3\xA9,\xC3\xA9\xC3\xA9,\xC3\xA9\xC3\xA9", 14, 0, "\xC3\xA9\xC3\xA9,\xC3\xA9\xC3\xA9,\xC3\xA9\xC3\xA9"},
+        {"\xC3\xA9\xC3\xA9,\xC3\xA9\xC3\xA9,\xC3\xA9\xC3\xA9", 16, 0, "\xC3\xA9\xC3\xA9,\xC3\xA9\xC3\xA9,\xC3\xA9\xC3\xA9"},
+    };
+    for (const Bytes& c : bytes)
+    {
+        char buf[32];
+        std::strcpy(buf, c.in);
+        EXPECT_EQ(c.result, qxStringTruncate_atRightSeparatorA(buf, ',', c.max)) << c.max;
+        EXPECT_STREQ(c.out, buf) << c.max;
+        EXPECT_LE(std::strlen(buf), size_t(c.max));
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // CRC-32, the stored SHA-1 digest and the string hash: values other files keep.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 #include <gtest/gtest.h>
 #include "streams/streamFixture.h"
@@ -67,7 +68,7 @@ TEST_F(TempFiles, CrcOfTextFileBetweenSkippedLines)
 {
     const std::string five = "line 1\nline 2\nline 3\nline 4\nline 5\n";
     const std::string longLine(5000, 'x');   // one line read in several pieces
-    const std::string wide(9000, 'w');
+    const std::string wide(30000, 'w');
     struct Case
     {
         const char* name;
@@ -88,10 +89,10 @@ TEST_F(TempFiles, CrcOfTextFileBetweenSkippedLines)
         {"crlf at the end of the range", "a\r\nb\r\nc\r\n", 0, 1, "a\nb\n"},
         {"long line counts once", "head\n" + longLine + "\nmiddle\ntail\n", 1, 1, longLine + "\nmiddle\n"},
         {"empty file", "", 0, 0, ""},
-        // the file is read in pieces of 16384 bytes: a CR LF split by a piece's end, a lone
+        // the file is read in pieces of 65536 bytes: a CR LF split by a piece's end, a lone
         // CR there, and skipped lines found across pieces from the end
-        {"crlf across pieces", std::string(16383, 'x') + "\r\ny\r\n", 0, 0, std::string(16383, 'x') + "\ny\n"},
-        {"lone cr across pieces", std::string(16383, 'x') + "\ry\n", 0, 0, std::string(16383, 'x') + "\ry\n"},
+        {"crlf across pieces", std::string(65535, 'x') + "\r\ny\r\n", 0, 0, std::string(65535, 'x') + "\ny\n"},
+        {"lone cr across pieces", std::string(65535, 'x') + "\ry\n", 0, 0, std::string(65535, 'x') + "\ry\n"},
         {"skipped lines across pieces", "a\n" + wide + "\n" + wide + "\n" + wide + "\nz", 1, 3, wide + "\n"},
     };
     const UInt32 seed = 0xABCDEF01;
@@ -102,6 +103,53 @@ TEST_F(TempFiles, CrcOfTextFileBetweenSkippedLines)
         EXPECT_EQ(expected, qxMath_calcCRCFromTextFileExt(seed, path.c_str(), c.skipStart, c.skipEnd)) << c.name;
     }
     EXPECT_EQ(0xFFFFFFFFu, qxMath_calcCRCFromTextFileExt(seed, L"Q:/missing.txt", 0, 0));
+}
+
+/* Many lines, CR LF, LF or mixed with lone CRs, around one piece's size: the CRC is that of
+   the lines kept, each CR LF read as LF, whichever piece each line end falls in. */
+TEST_F(TempFiles, CrcOfTextFileIsThatOfItsLinesReadAsText)
+{
+    const auto content = [](size_t size, const char* ends) {
+        std::string s;
+        for (size_t line = 0; s.size() < size; ++line)
+        {
+            s.append(40 + line % 53, char('a' + line % 26));
+            const char end = ends[line % std::strlen(ends)];
+            s += end == 'w' ? "\r\n" : end == 'c' ? "\r" : end == 'd' ? "\r\r\n" : "\n";
+        }
+        s.resize(size);   // the last line cut anywhere, a CR LF among the places
+        return s;
+    };
+    const auto covered = [](const std::string& s, int skipStart, int skipEnd) {
+        std::vector<std::string> lines;
+        for (size_t at = 0; at < s.size();)
+        {
+            const size_t nl = s.find('\n', at);
+            const size_t end = nl == std::string::npos ? s.size() : nl + 1;
+            lines.push_back(s.substr(at, end - at));
+            at = end;
+        }
+        std::string kept;
+        for (int i = skipStart; i < int(lines.size()) - skipEnd; ++i)
+            kept += lines[size_t(i)];
+        std::string text;
+        for (size_t i = 0; i < kept.size(); ++i)
+            if (!(kept[i] == '\r' && i + 1 < kept.size() && kept[i + 1] == '\n'))
+                text += kept[i];
+        return text;
+    };
+    const UInt32 seed = 0x13572468;
+    for (size_t size : {size_t(4096), size_t(65535), size_t(65536), size_t(65537), size_t(65536 * 3 + 41)})
+        for (const char* ends : {"w", "n", "wnc", "dwwn"})
+            for (const auto [skipStart, skipEnd] : {std::pair{0, 0}, {1, 1}, {3, 0}, {0, 2}})
+            {
+                const std::string s = content(size, ends);
+                const std::string text = covered(s, skipStart, skipEnd);
+                const std::wstring path = file("lines.txt", s);
+                EXPECT_EQ(text.empty() ? seed : crcOf(text, seed),
+                          qxMath_calcCRCFromTextFileExt(seed, path.c_str(), skipStart, skipEnd))
+                    << size << " " << ends << " " << skipStart << "/" << skipEnd;
+            }
 }
 
 TEST(Sha1, ShortInputsAndChainGiveTheStandardDigest)

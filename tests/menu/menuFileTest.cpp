@@ -5,10 +5,12 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "common/tempFolder.h"
+#include "common/utf8Path.h"
 #include "host/testing.h"
 #include "mainHooks.h"
 #include "mainSettings.h"
 #include "menu.h"
+#include "qxData.h"
 #include "users.h"
 #include "mdlDialog.h"
 
@@ -221,6 +223,48 @@ TEST_F(MenuFile, MissingMenuFileTakesTheTemplateOrReportsAnError)
                       hostTesting::messageBoxes()[0].text);
         }
         hostTesting::runQueue();
+    }
+}
+
+// A menu file under folders whose names are not ASCII, found through its variable or the
+// server folder, is loaded.
+TEST_F(MenuFile, AFolderOutsideAsciiIsFound)
+{
+    const std::wstring root = temp.path().wstring();
+    struct Case
+    {
+        const char*    what;
+        const wchar_t* variable;   // defined to the value
+        std::wstring   value;
+        std::wstring   file;
+    } cases[] = {
+        {"the menu variable", L"QUILLMARSH_MENU_FILE", root + L"/Gr\u00f6\u00dfe/own.menu",
+         root + L"/Gr\u00f6\u00dfe/own.menu"},
+        {"the server folder", L"QUILLMARSH_SERVER_DIR", root + L"/R\u00e9seau/", L""},
+    };
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        hostTesting::resetCfgVars();
+        ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(c.variable, c.value.c_str(), CFGVAR_LEVEL_User));
+        char path[MENU_PATH_CHARS], templ[MENU_TEMPLATE_CHARS];
+        menu_getPath(path, templ, "QUILLMARSH_MENU_FILE");
+        WChar wide[MENU_PATH_CHARS];
+        qxData_wideFromCp1252Field(wide, MENU_PATH_CHARS, path, sizeof path);
+        if (c.file.empty())   // the default name below the server folder's Menus
+        {
+            c.file = wide;
+            EXPECT_EQ(0u, c.file.rfind(root + L"/R\u00e9seau/Menus/", 0)) << qmtest::utf8(c.file);
+        }
+        EXPECT_EQ(c.file, std::wstring(wide));
+        const fs::path file = qmtest::utf8Path(c.file);
+        fs::create_directories(file.parent_path());
+        write(file, "Own item,KEYIN O\n");
+        hostTesting::clearMessageBoxes();
+        EXPECT_EQ(QX_SUCCESS, menu_loadMenu(path, templ, "QUILLMARSH_MENU_FILE"));
+        EXPECT_TRUE(hostTesting::messageBoxes().empty());
+        ASSERT_EQ(1u, items().size());
+        EXPECT_EQ(std::wstring(L"Own item"), items()[0].label);
     }
 }
 

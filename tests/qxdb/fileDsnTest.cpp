@@ -2,7 +2,9 @@
 // and a copy made for another driver through the file dialog.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include "host/testing.h"
@@ -114,9 +116,13 @@ TEST_F(FileDsnTest, ReadsTheFirstOrLastValueOfAKey)
             << hostTesting::toUtf8(c.key);
         EXPECT_STREQ(c.value, out) << hostTesting::toUtf8(c.key);
     }
-    wchar_t cut[4] = L"";
-    EXPECT_EQ(0, qxDB_getKeyValueFromFileDSN(cut, L"DRIVER", path.c_str(), 4, false));
-    EXPECT_STREQ(L"fir", cut);
+    // a value that does not fit fails and leaves the output alone
+    wchar_t cut[4] = L"old";
+    EXPECT_EQ(32768, qxDB_getKeyValueFromFileDSN(cut, L"DRIVER", path.c_str(), 4, false));
+    EXPECT_STREQ(L"old", cut);
+    wchar_t fits[6] = L"";
+    EXPECT_EQ(0, qxDB_getKeyValueFromFileDSN(fits, L"DRIVER", path.c_str(), 6, false));
+    EXPECT_STREQ(L"first", fits);
     EXPECT_EQ(32768, qxDB_getKeyValueFromFileDSN(cut, L"DRIVER", wpath(folder / "none.dsn").c_str(), 4, false));
 }
 
@@ -147,6 +153,65 @@ TEST_F(FileDsnTest, ReplacesEveryLineOfTheKeyOrAppendsIt)
     EXPECT_EQ("", read(empty));
     EXPECT_EQ(32768, qxDB_setKeyValueInFileDSN(nullptr, wpath(folder / "none.dsn").c_str(), L"UID", L"me", true));
     EXPECT_FALSE(fs::exists(folder / "none.dsn"));
+}
+
+// A value is the rest of its line ("#" inside it is text); what is written reads back the
+// same, with quotes only where the reader needs them; other lines keep their bytes.
+TEST_F(FileDsnTest, ValuesReadBackAsWrittenAndOtherLinesKeepTheirBytes)
+{
+    const std::string others = "[ODBC]\r\n# caf\xe9 notes\r\nUID=m\xfcller\r\nDBQ=old\r\n";
+    fs::path          dsn = write("r.dsn", others);
+    std::wstring      path = wpath(dsn);
+    struct Case
+    {
+        const wchar_t* value;
+        const char*    line;   // as the file holds it
+    } cases[] = {
+        {L"C:\\Proj#2\\plan.mdb", "DBQ=C:\\Proj#2\\plan.mdb"},
+        {L"C:\\My Docs\\a;b.mdb", "DBQ=C:\\My Docs\\a;b.mdb"},
+        {L" lead and trail ", "DBQ=\" lead and trail \""},
+        {L"\"quoted\"", "DBQ=\"\"\"quoted\"\"\""},
+        {L"Gr\u00f6\u00dfe", "DBQ=Gr\xc3\xb6\xc3\x9f" "e"},
+        {L"", "DBQ="},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        bool found = false;
+        ASSERT_EQ(0, qxDB_setKeyValueInFileDSN(&found, path.c_str(), L"DBQ", c.value, false));
+        EXPECT_TRUE(found);
+        EXPECT_EQ("[ODBC]\r\n# caf\xe9 notes\r\nUID=m\xfcller\r\n" + std::string(c.line) + "\r\n", read(dsn));
+        wchar_t out[64] = L"";
+        EXPECT_EQ(0, qxDB_getKeyValueFromFileDSN(out, L"DBQ", path.c_str(), 64, false));
+        EXPECT_EQ(std::wstring(c.value), std::wstring(out));
+    }
+    // a value past the limit is refused, the file as it was
+    const std::string before = read(dsn);
+    EXPECT_EQ(32768, qxDB_setKeyValueInFileDSN(nullptr, path.c_str(), L"DBQ", std::wstring(1536, L'v').c_str(), false));
+    EXPECT_EQ(before, read(dsn));
+    EXPECT_EQ(0, qxDB_setKeyValueInFileDSN(nullptr, path.c_str(), L"DBQ", std::wstring(1535, L'v').c_str(), false));
+    std::vector<wchar_t> longValue(1536);
+    EXPECT_EQ(0, qxDB_getKeyValueFromFileDSN(longValue.data(), L"DBQ", path.c_str(), 1536, false));
+    EXPECT_EQ(std::wstring(1535, L'v'), std::wstring(longValue.data()));
+    EXPECT_EQ(1u, std::distance(fs::directory_iterator(folder), fs::directory_iterator()) - 1)
+        << "no temporary file left beside the File DSN";
+}
+
+// A search path longer than 1023 characters still reaches its last folder.
+TEST_F(FileDsnTest, FindsInTheLastFolderOfALongSearchPath)
+{
+    std::wstring search;
+    for (int i = 0; i < 40; ++i)
+    {
+        const fs::path sub = folder / ("folder-with-a-long-name-" + std::to_string(i));
+        fs::create_directories(sub);
+        search += wpath(sub) + L"/*.dsn;";
+    }
+    write("folder-with-a-long-name-39/Last.dsn", "[ODBC]\n");
+    ASSERT_GT(search.size(), 1023u);
+    wchar_t out[MAXFILELENGTH] = L"";
+    EXPECT_EQ(0, qxDB_findFileDSN(out, L"Last", search.c_str()));
+    EXPECT_EQ(wpath(folder / "folder-with-a-long-name-39" / "Last.dsn"), std::wstring(out));
 }
 
 TEST_F(FileDsnTest, RewritesACopyChosenInTheDialogForAnotherDriver)
@@ -183,6 +248,14 @@ TEST_F(FileDsnTest, RewritesACopyChosenInTheDialogForAnotherDriver)
     EXPECT_EQ("[ODBC]\nDRIVER=New\nDBQ=/a.mdb\n", read(old));
 
     EXPECT_EQ(32768, qxDB_rewriteFileDSNDriver(nullptr, newPath, wpath(old).c_str(), connect, search.c_str(), L"New"));
+
+    // a File DSN without a DRIVER line: the copy names the new driver
+    fs::path bare = write("dsn/Bare.dsn", "[ODBC]\nDBQ=/b.mdb\n");
+    hostTesting::pushFileAnswer(wpath(folder / "dsn" / "BareCopy.dsn"));
+    EXPECT_EQ(0, qxDB_rewriteFileDSNDriver(&proceed, newPath, wpath(bare).c_str(), connect, search.c_str(), L"New"));
+    wchar_t driver[32] = L"";
+    EXPECT_EQ(0, qxDB_getKeyValueFromFileDSN(driver, L"DRIVER", newPath, 32, false));
+    EXPECT_STREQ(L"New", driver);
 }
 
 } // namespace

@@ -352,6 +352,37 @@ TEST_F(RepFileTest, SaveAsRefusesOtherFilesAndAChooserCancel)
 
 /* ---- the reader ---- */
 
+// Values that begin or end with a quote or a blank come back as they were saved; a value
+// quoted by hand in an older file still loses its one pair of quotes.
+TEST_F(RepFileTest, ValuesWithQuotesAndOuterBlanksComeBackAsSaved)
+{
+    struct Case
+    {
+        const char* what;
+        char*       field;
+        size_t      size;
+        const char* value;
+    } const cases[] = {
+        {"a query ending in a quoted name", gSettings.dialog.report.sqlQuery.cAllErrorsA,
+         sizeof gSettings.dialog.report.sqlQuery.cAllErrorsA, "SELECT * FROM <TABLE> ORDER BY \"FilePos\""},
+        {"a name beginning with a quoted word", gSettings.dialog.report.cUserReportNameA,
+         sizeof gSettings.dialog.report.cUserReportNameA, "\"Main\" roads"},
+        {"a quoted name", gSettings.dialog.report.sqlQuery.cDesignA, sizeof gSettings.dialog.report.sqlQuery.cDesignA,
+         "\"Q\""},
+        {"outer blanks", gSettings.dialog.report.sqlQuery.cInfoA, sizeof gSettings.dialog.report.sqlQuery.cInfoA,
+         "  SELECT 1 "},
+    };
+    for (const Case& c : cases)
+        std::snprintf(c.field, c.size, "%s", c.value);
+    ASSERT_EQ(QX_SUCCESS, repFile_saveReportJobFileAs(path("quotes.repjob").c_str()));
+    for (const Case& c : cases)
+        c.field[0] = 0;
+    gSettings.graphicsMode = true;
+    ASSERT_EQ(QX_SUCCESS, repFile_readReportJobFile(path("quotes.repjob").c_str()));
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.value, c.field) << c.what;
+}
+
 TEST_F(RepFileTest, ReaderAppliesEachKeyAsWritten)
 {
     writeSite();
@@ -386,6 +417,15 @@ TEST_F(RepFileTest, ReaderAppliesEachKeyAsWritten)
                  EXPECT_EQ(want[row - 1].id, id) << row;
                  EXPECT_STREQ(want[row - 1].levels, levels) << row;
              }
+         }},
+        {"a reference written without an attachment id keeps its -1",
+         "DGN = " + bytesOf(site()) + " ? <ALL>\n REF = 12, B ? W\n REF = -1, c.dgn ? Doors\n", [] {},
+         [](const RepFileTest&) {
+             StringListP list = reportFile_getList();
+             ASSERT_EQ(3, reportFile_numRows(list));
+             Int64 id = 0;
+             reportFile_getRow(list, 2, nullptr, nullptr, nullptr, nullptr, &id);
+             EXPECT_EQ(-1, id);
          }},
         {"a reference before any design file has no master", " REF = 1, B ? L\n", [] {},
          [](const RepFileTest&) { EXPECT_EQ(0, reportFile_numRows(reportFile_getList())); }},

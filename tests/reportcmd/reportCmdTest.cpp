@@ -380,7 +380,7 @@ protected:
         for (int kind : {1, 2, 4, 8, 16, 32, 64, 128, 256})
             tables.push_back(quoted(kind));
         for (const std::wstring& t : tables)
-            qxDBWin_processSQLW((L"DROP TABLE " + t + L";").c_str());
+            qmdb::dropEitherSpelling(t);
         exec(L"CREATE TABLE \"Reports_Table\" (Report_Number INTEGER, Report_Name VARCHAR(255), "
              L"User_Name VARCHAR(255), Action_Date VARCHAR(255));");
         exec(L"INSERT INTO \"Reports_Table\" VALUES (" + number + L", 'Roads', 'Ann Owner', 'd1');");
@@ -464,6 +464,28 @@ TEST_P(ReportCmdDelete, TheOwnerDropsTheNineTablesAndTheIndexEntry)
     EXPECT_EQ(0, tablesLeft());
     EXPECT_EQ(std::vector<std::wstring>{L"Rail"}, indexNames());
     EXPECT_STREQ("Untitled", gSettings.dialog.report.cUserReportNameA);
+}
+
+// A user without a full name owns his reports by his login, as the run stored them.
+TEST_P(ReportCmdDelete, AUserWithoutAFullNameOwnsHisReportsByHisLogin)
+{
+    exec(L"UPDATE " + quoted(1) + L" SET User_Name = 'ann';");
+    const DICTIONARY_SETTINGS_LOGIN savedLogin = gSettings.login;
+    gSettings.graphicsMode = false;
+    gSettings.iNonGraphical = 1;
+    struct Case { const char* login; int status; int left; } const cases[] = {
+        {"bob", QX_ERROR, 9},   // another login without a full name
+        {"ann", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.login);
+        user("", USERS_RIGHT_Report);
+        std::snprintf(gSettings.login.User, sizeof gSettings.login.User, "%s", c.login);
+        EXPECT_EQ(c.status, reportCmd_deleteReport());
+        EXPECT_EQ(c.left, tablesLeft());
+    }
+    gSettings.login = savedLogin;
 }
 
 TEST_P(ReportCmdDelete, DeclinedMissingRightOrNoNameDropsNothing)

@@ -29,6 +29,11 @@
 #include "fteSet.h"
 #include "mdlTcb.h"
 #include "reportFile.h"
+#include "repFile.h"
+#include "reportCmd.h"
+#include "dialogResources.h"
+#include "mdlLevel.h"
+#include "qxStringDynamic.h"
 #include "batchHooks.h"
 #include "batchProcess.h"
 #include "qxSymbology.h"
@@ -362,6 +367,50 @@ TEST_F(ReportDialog, TheItemsAreTheOpenDialogsListBoxAndTheReportsList)
     closeDialog();
     EXPECT_EQ(nullptr, reportFile_getList());
     EXPECT_EQ(QX_ERROR, reportDialog_getItems(nullptr, nullptr, nullptr));
+}
+
+// Levels chosen for a row are clipped, as the level clip does, to what a report job
+// keeps, so the list shown is the list saved and read back.
+TEST_F(ReportDialog, ChosenLevelsAreClippedAtALevelToWhatAJobKeeps)
+{
+    const fs::path site = temp.path() / "site.dgn";
+    writeDgn(site);
+    ASSERT_EQ(SUCCESS, mdlSystem_newDesignFile(site.wstring().c_str()));
+    std::wstring chosen;   // 44 names of 15 characters: 703 characters
+    for (int i = 0; i < 44; ++i)
+    {
+        wchar_t name[16];
+        std::swprintf(name, 16, L"ROAD_MARKING_%02d", i);
+        LevelId id = 0;
+        ASSERT_EQ(SUCCESS, mdlLevel_create(mdlModelRef_getActive(), name, 100 + i, &id));
+        chosen += (i ? L"," : L"") + std::wstring(name);
+    }
+    ASSERT_EQ(703u, chosen.size());
+    ASSERT_NE(nullptr, openReport());
+    StringList* list = nullptr;
+    RawItemHdr* listBox = nullptr;
+    ASSERT_EQ(QX_SUCCESS, reportDialog_getItems(nullptr, &listBox, &list));
+    ASSERT_EQ(1, reportFile_numRows(list));
+    mdlDialog_listBoxSelectCells(listBox, 0, 0, 0, 1, true, false);
+    hostTesting::pushModalStep(DIALOGID_LevelNames, [&](MSDialog*) {
+        DICTIONARY_SETTINGS_PICKERS& p = gSettings.dialog.pickers;
+        qxStringDynamic_freeW(&p.pLevelNames);
+        qxStringDynamic_addW(&p.pLevelNames, chosen.c_str());
+        hostTesting::closeDialog(DIALOGID_LevelNames, ACTIONBUTTON_OK);
+    });
+    cmd_quillmarsh_report_edit_setlevels(L"");
+    const MSWChar* levels = nullptr;
+    ASSERT_EQ(QX_SUCCESS, reportFile_getRow(list, 0, nullptr, &levels, nullptr, nullptr, nullptr));
+    ASSERT_NE(nullptr, levels);
+    const std::wstring shown = levels;
+    EXPECT_FALSE(shown.empty());
+    EXPECT_LE(shown.size(), 511u) << "the clip's own form: whole levels or their range";
+
+    const fs::path job = temp.path() / "levels.repjob";
+    ASSERT_EQ(QX_SUCCESS, repFile_saveReportJobFileAs(job.wstring().c_str()));
+    ASSERT_EQ(QX_SUCCESS, repFile_readReportJobFile(job.wstring().c_str()));
+    ASSERT_EQ(QX_SUCCESS, reportFile_getRow(reportFile_getList(), 0, nullptr, &levels, nullptr, nullptr, nullptr));
+    EXPECT_EQ(shown, std::wstring(levels ? levels : L""));
 }
 
 // A dropped folder adds every design file below it and unlocks the list from the active

@@ -87,7 +87,7 @@ public:
         if (database() && qxDB_isConnected())
         {
             for (const std::wstring& t : dropped)
-                qxDB_processSQL((L"DROP TABLE " + t + L";").c_str());
+                qmdb::dropEitherSpelling(t);
             qxDB_disconnectDatabase();
         }
         gSettings.config.cReportFileDsnDirP = savedDsnDir;
@@ -133,7 +133,8 @@ public:
             return out;
         }
         UInt16 id = 0;
-        const std::wstring select = L"SELECT " + columns + L" FROM \"" + table(kind) + L"\";";
+        // as plain SQL names the table
+        const std::wstring select = L"SELECT " + columns + L" FROM " + table(kind) + L";";
         EXPECT_EQ(0, qxDB_openCursorWithID(&id, select.c_str())) << hostTesting::toUtf8(select);
         MS_sqldaW row{};
         while (qxDB_fetchRowByID(&row, id) == 0)

@@ -151,6 +151,28 @@ TEST_F(ReportExportNative, TextAndCsvLayoutWithAndWithoutColumnNames)
     }
 }
 
+// A value holding a line break is one quoted CSV field (as one holding a quote), and the
+// text file reads the work file by records: each row stays one row with its cells in
+// their columns.
+TEST_F(ReportExportNative, ValuesWithLineBreaksStayInTheirRecord)
+{
+    nativeFile(L"Report_All_7", {"Id", "Text", "Last"},
+               {{"1", "two\nlines", "a"}, {"2", "x,\n\"y\"\n", "b"}, {"3", "say \"x\"", "c"}});
+    EXPECT_EQ(0, exportOne(L"Report_All_7", true, true, false, false));
+    EXPECT_EQ("1,\"two\nlines\",a\n2,\"x,\n\"\"y\"\"\n\",b\n3,\"say \"\"x\"\"\",c\n", readFile(out("csv", "Out.csv")));
+    // each value is followed, after its padding, by its row's last cell
+    const std::string text = readFile(out("txt", "Out.txt"));
+    const std::pair<std::string, char> cells[] = {{"two\nlines", 'a'}, {"x,\n\"y\"\n", 'b'}, {"say \"x\"", 'c'}};
+    for (const auto& [value, last] : cells)
+    {
+        const size_t at = text.find(value);
+        ASSERT_NE(std::string::npos, at) << value << " in\n" << text;
+        const size_t next = text.find_first_not_of(' ', at + value.size());
+        ASSERT_NE(std::string::npos, next);
+        EXPECT_EQ(last, text[next]) << value << " in\n" << text;
+    }
+}
+
 TEST_F(ReportExportNative, LongRowsAreKeptWhole)
 {
     const std::string longValue(600, 'v');
@@ -433,6 +455,25 @@ TEST_P(ReportExportDb, TheWorkbookHoldsOneSheetPerTable)
     EXPECT_EQ(std::vector<std::wstring>{L"\"" + book.wstring() + L"\""}, launched);
     EXPECT_EQ(2u, rows(L"SELECT * FROM \"" + std::wstring(L"Report_Sum_") + report + L"\"").size())
         << "the reporting database is attached again";
+}
+
+// A sheet that cannot be written fails the export and leaves the previous workbook as
+// it was, with no work workbook beside it.
+TEST_P(ReportExportDb, AFailedSheetKeepsThePreviousWorkbook)
+{
+    DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+    r.iAllErrors = r.iFeatureSummary = 0;
+    r.iErrorSummary = 1;   // its table was never made
+    reportTable(REPORT_TABLE_Design, {L"1, 2.5, 'a.dgn'"});
+    const fs::path book = folder / "book.xlsx";
+    writeFile(book, "an older workbook");
+    hostTesting::pushAnswer(ACTIONBUTTON_OK);   // the default connection
+    EXPECT_NE(0, reportFile_exportToXLS(book.wstring().c_str()));
+    hostTesting::clearAnswers();
+    EXPECT_EQ("an older workbook", readFile(book));
+    EXPECT_FALSE(fs::exists(folder / "book.writing.xlsx"));
+    for (const auto& e : hostTesting::events())
+        EXPECT_FALSE(e.kind == hostTesting::HostEvent::CommandQueued) << "nothing is opened";
 }
 
 TEST_P(ReportExportDb, TheWorkbookIsRefusedWithoutItsSources)

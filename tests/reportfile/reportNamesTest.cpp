@@ -2,10 +2,14 @@
 // the number taken from the user's report name, and the list of reports rebuilt from the
 // index or, without one, from the information tables.
 #include "db/dbFixture.h"
+#include <cwctype>
 #include "reports/reportFixture.h"
 #include <cstring>
 #include "mdlListModel.h"
+#include "mdlStringList.h"
+#include "qxDB.h"
 #include "reportNames.h"
+#include "reportXml.h"
 
 namespace {
 
@@ -144,7 +148,7 @@ protected:
         std::strcpy(gSettings.dialog.report.cDatabaseNameA, "RepDb");
         tables = {L"\"Reports_Table\"", L"\"Report_Inf_4\""};
         for (const std::wstring& t : tables)
-            qxDBWin_processSQLW((L"DROP TABLE " + t + L";").c_str());
+            qmdb::dropEitherSpelling(t);
         reporttest::writeFile(folder / "RepDb.dsn", qmdb::fileDsnText(GetParam(), folder / "test.db"));
         dsnDir = folder.string<TChar>();
         gSettings.config.cReportFileDsnDirP = dsnDir.data();
@@ -168,10 +172,45 @@ TEST_P(ReportNamesDb, WithoutAnIndexTheListComesFromTheInformationTables)
     {
         EXPECT_STREQ("4", gSettings.dialog.report.cUserReportNameA);
     }
-    // the index was made from the rebuilt list, the report's number unknown (-1)
+    // the index was made from the rebuilt list, the report's number unknown (-1); plain SQL
+    // finds it
     EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"-1", L"4", L"ann", L"d4"}}),
-              rows(L"SELECT Report_Number, Report_Name, User_Name, Action_Date FROM \"Reports_Table\" "
+              rows(L"SELECT Report_Number, Report_Name, User_Name, Action_Date FROM Reports_Table "
                    L"WHERE Report_Name = '4'"));
+}
+
+// An index made by a plain statement is read, whatever case the server keeps its name in,
+// and no second index is made beside it.
+std::wstring lower(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = wchar_t(std::towlower(c));
+    return text;
+}
+
+TEST_P(ReportNamesDb, AnIndexMadeByAPlainStatementIsRead)
+{
+    exec(L"CREATE TABLE Reports_Table (Report_Number INTEGER, Report_Name VARCHAR(255), User_Name VARCHAR(255), "
+         L"Action_Date VARCHAR(255));");
+    exec(L"INSERT INTO Reports_Table VALUES (4, 'Rail', 'ann', 'd4');");
+    gSettings.dialog.report.cUserReportNameA[0] = 0;
+    reportNames_buildReportNames(nullptr);
+    EXPECT_STREQ("Rail", gSettings.dialog.report.cUserReportNameA);
+    long number = 0;
+    std::wstring rail = L"Rail";
+    EXPECT_EQ(0, reportsTable_getReportNumber(&number, rail.data()));
+    EXPECT_EQ(4, number);
+    StringListP listed = nullptr;
+    ASSERT_EQ(0, qxDB_describeDatabase(&listed));
+    int indexes = 0;
+    for (long i = 0; i < mdlStringList_size(listed); ++i)
+    {
+        MSWChar* table = nullptr;
+        mdlStringList_getMember(&table, nullptr, listed, i);
+        indexes += table && lower(table) == L"reports_table";
+    }
+    mdlStringList_destroy(listed);
+    EXPECT_EQ(1, indexes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ReportNamesDb, QM_DB_DRIVERS, qmdb::driverLabel);

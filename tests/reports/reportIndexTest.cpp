@@ -137,9 +137,9 @@ protected:
                 report_getReportName(table, std::to_wstring(number).c_str(), kind);
                 tables.push_back(L"\"" + std::wstring(table) + L"\"");
             }
-        // a table left by an earlier run on a shared server
+        // a table left by an earlier run on a shared server, by either statement
         for (const std::wstring& t : tables)
-            qxDBWin_processSQLW((L"DROP TABLE " + t + L";").c_str());
+            qmdb::dropEitherSpelling(t);
     }
     void TearDown() override
     {
@@ -205,8 +205,9 @@ TEST_P(ReportIndexDb, AFailedAppendIsReportedWithTheStatement)
     EXPECT_NE(0, status);
     bool logged = false;
     for (const auto& box : hostTesting::messageBoxes())
-        logged = logged || box.text.find(L"ERROR: Couldn't append to report table 'Reports_Table' using SQL:\n'INSERT "
-                                         L"INTO \"Reports_Table\"") == 0;
+        logged = logged || box.text.find(std::wstring(L"ERROR: Couldn't append to report table 'Reports_Table' using "
+                                                      L"SQL:\n'INSERT INTO ") +
+                                         (isPg() ? L"Reports_Table" : L"\"Reports_Table\"")) == 0;
     gSettings.graphicsMode = graphics;
     EXPECT_TRUE(logged);
     hostTesting::clearMessageBoxes();

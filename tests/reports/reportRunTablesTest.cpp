@@ -4,7 +4,10 @@
 #include <cstdio>
 #include "batchReportTables.h"
 #include "db/dbFixture.h"
+#include <cwctype>
 #include "disciplineFile.h"
+#include "mdlStringList.h"
+#include "qxDB.h"
 #include "reportFixture.h"
 #include "users.h"
 
@@ -110,7 +113,8 @@ protected:
         report_getReportName(table, report.c_str(), kind);
         return table;
     }
-    std::wstring q(int kind) { return L"\"" + name(kind) + L"\""; }
+    /* the table as plain SQL names it */
+    std::wstring q(int kind) { return name(kind); }
 };
 
 TEST_P(ReportRunTablesDb, RerunsByTheOwnerAndByAnotherUser)
@@ -153,15 +157,16 @@ TEST_P(ReportRunTablesDb, RerunsByTheOwnerAndByAnotherUser)
 TEST_P(ReportRunTablesDb, AnOlderInformationTableTakesTheShortRow)
 {
     RunUser user("jo", USERS_RIGHT_Administrator);
-    // the owner query needs Report_Number; no User_Name, no Scan_Type
-    exec(L"CREATE TABLE " + q(1) +
+    // the owner query needs Report_Number; no User_Name, no Scan_Type; made by a quoted
+    // statement, as earlier versions made it
+    exec(L"CREATE TABLE \"" + name(1) + L"\"" +
          L" (Report_Number INTEGER, \"User\" VARCHAR(255), Action_Date VARCHAR(255), "
          L"Action VARCHAR(255), Number_Errors INTEGER);");
-    exec(L"INSERT INTO " + q(1) + L" (Report_Number, \"User\", Action) VALUES (1, 'jo', 'Created');");
+    exec(L"INSERT INTO \"" + name(1) + L"\" (Report_Number, \"User\", Action) VALUES (1, 'jo', 'Created');");
     ASSERT_EQ(0,
               batch_createReportTables(report.c_str(), nullptr, false, false, false, false, false, false, false, true));
     EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"jo", L"Created"}, {L"jo", L"Rewritten"}}),
-              rows(L"SELECT \"User\", Action FROM " + q(1) + L" ORDER BY Action;"));
+              rows(L"SELECT \"User\", Action FROM \"" + name(1) + L"\" ORDER BY Action;"));
 }
 
 TEST_P(ReportRunTablesDb, CountsGoToTheRunsOwnRow)
@@ -197,6 +202,56 @@ TEST_P(ReportRunTablesDb, CountsForARunWithoutItsRowAreAFailure)
     EXPECT_NE(std::string::npos, messages->text().find("ERROR: Couldn't update Report Info table '" +
                                                        hostTesting::toUtf8(report) + "': it has no row of this run."))
         << messages->text();
+}
+
+// An information table made by a plain statement (another client's, its name as the server
+// keeps it) is the report's: its owner decides, a rerun adds its row there, and no second
+// table of that name in another case is made beside it.
+std::wstring lower(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = wchar_t(std::towlower(c));
+    return text;
+}
+
+TEST_P(ReportRunTablesDb, AnInformationTableMadeByAPlainStatementIsTheReports)
+{
+    exec(L"CREATE TABLE " + name(1) +
+         L" (Report_Number INTEGER, User_Name VARCHAR(255), Action VARCHAR(255), Action_Date VARCHAR(255), "
+         L"Scan_Type VARCHAR(255), Num_Passed INTEGER, Num_Errors INTEGER);");
+    exec(L"INSERT INTO " + name(1) + L" (Report_Number, User_Name, Action) VALUES (1, 'jo', 'Created');");
+    gSettings.iNonGraphical = 1;
+    RunUser user("ann", 0);
+    const struct
+    {
+        const char* user;
+        int         status;
+        size_t      rows;
+    } cases[] = {{"ann", 32768, 1}, {"jo", 0, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.user);
+        user.set(c.user, 0);
+        EXPECT_EQ(c.status, batch_createReportTables(report.c_str(), nullptr, false, false, false, false, false, false,
+                                                     false, true));
+        EXPECT_EQ(c.rows, rows(L"SELECT * FROM " + name(1) + L";").size());
+    }
+    // one table of each name, whatever case the server keeps
+    StringListP listed = nullptr;
+    ASSERT_EQ(0, qxDB_describeDatabase(&listed));
+    for (int kind : {REPORT_TABLE_Info, REPORT_TABLE_Design})
+    {
+        int same = 0;
+        for (long i = 0; i < mdlStringList_size(listed); ++i)
+        {
+            MSWChar* table = nullptr;
+            mdlStringList_getMember(&table, nullptr, listed, i);
+            same += table && lower(table) == lower(name(kind));
+        }
+        EXPECT_EQ(1, same) << hostTesting::toUtf8(name(kind));
+    }
+    mdlStringList_destroy(listed);
+    EXPECT_TRUE(rows(L"SELECT * FROM " + name(REPORT_TABLE_Design) + L";").empty()) << "plain SQL finds it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ReportRunTablesDb, QM_DB_DRIVERS, qmdb::driverLabel);

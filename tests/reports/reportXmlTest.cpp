@@ -67,7 +67,7 @@ TEST_F(ReportXml, OpeningASlotKeepsOrStartsTheFile)
         if (c.body)
             writeFile(file, c.body);
         ASSERT_EQ(0, reportXml_initDomRefAndRootNode(c.kind, table, c.overwrite));
-        EXPECT_EQ(!c.body || c.overwrite, !fs::exists(file));   // deleted at once when overwritten
+        EXPECT_EQ(!c.body, !fs::exists(file));   // an overwritten file stays until the document is saved over it
         addRow(c.kind, {{L"Report_Number", L"2"}, {L"User_Name", L"jo"}});
         ASSERT_EQ(0, reportXml_exportFile(table, document(c.kind), false));
         reportXMl_destroyDomRefAndRootNode(c.kind);

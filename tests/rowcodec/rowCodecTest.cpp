@@ -969,6 +969,17 @@ TEST_F(RowCodec, LegacyMatchColumns)
         {"hatch is refused", {{L"Type", "-8"}}, false, QX_ERROR, [](const Feature&) {}},
         {"an empty Match_Types column is no legacy row", {{L"Type", "-8"}, {L"Match_Types", ""}}, false, 0,
          [](const Feature& f) { EXPECT_EQ(QXFEATURE_TYPE_Hatch, f.dialog.iType); }},
+        {"cell: no switch on matches nothing, also once written and read again",
+         {{L"Type", "2"}, {L"Cell_Match_Normal", "0"}, {L"Cell_Match_Shared", "0"}}, false, 0,
+         [](const Feature& f) {
+             Lines lines;
+             ftmIO_buildRowLines(&f, lines);
+             ASSERT_EQ(size_t(FTMIO_COLUMNS), lines.size());
+             auto again = read(Row::ofLines(lines));
+             for (const Feature* g : {&f, static_cast<const Feature*>(again.get())})
+                 for (int t = 0; t < QXFEATURE_ELMTYPES; ++t)
+                     EXPECT_EQ(0, g->dialog.checks.iElmTypes[t]) << t << (g == &f ? " read" : " read again");
+         }},
     };
     const UInt8 shapesAsLinear = gSettings.config.bCheckShapesAsLinear;
     for (const Case& c : cases)

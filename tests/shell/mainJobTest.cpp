@@ -435,6 +435,11 @@ TEST(MainJob, TheScriptsKeepToTheirFolderAndSayWhy)
         {"a drawing named outside ASCII in a job", "cp walls.dgn.txt 'plan \u00e9 1.dgn.txt'",
          report + "--out accentedjob mystd/Mine walls.repjob 'plan \u00e9 1.dgn.txt'", 0, "",
          "test -s accentedjob/output/csv/Report_Dgn_Walls.csv"},
+        {"a drawing without the marker to certify at",
+         "sed 's/TargetCell = CERTMARK/TargetCell = NOMARK/' \"$QM\"/examples/certify/certify.repjob.in >nomark.repjob.in",
+         "E=\"$QM\"/examples/certify; \"$QM\"/scripts/certify-drawings.sh --out nomark --with \"$E\"/survey.dgn.txt "
+         "--cells \"$E\"/stamps.cel.txt \"$QM\"/examples/standard/Example nomark.repjob.in \"$E\"/plan.dgn.txt", 1,
+         "was not certified: it holds no marker cell 'NOMARK'", "true"},
         {"a watermark cell not in the job's library",
          "sed 's/WaterMarkCell = CERTIFIED/WaterMarkCell = NOSUCH/' \"$QM\"/examples/certify/certify.repjob.in >nosuch.repjob.in",
          certify + "nosuch.repjob.in \"$E\"/plan.dgn.txt", 2,

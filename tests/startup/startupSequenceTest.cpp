@@ -30,6 +30,7 @@
 #include "qxDialogMsgBox.h"
 #include "qxList.h"
 #include "users.h"
+#include "common/commaLocale.h"
 #include "common/tempFolder.h"
 #include "users/usersFileLines.h"
 
@@ -345,6 +346,43 @@ TEST_F(StartupSequence, TheUnloadRegisteredByTheStartupSavesTheSettings)
     EXPECT_FALSE(fs::exists(settingsFile));
     hostTesting::unloadApplications();
     EXPECT_TRUE(fs::exists(settingsFile));
+}
+
+// The user's locale writes numbers with a comma: the start-up takes it for text only, so
+// the settings file keeps points.
+TEST_F(StartupSequence, NumbersKeepTheirPointUnderTheUsersCommaLocale)
+{
+    qmtest::TempFolder locales{"locales"};
+    if (!qmtest::makeCommaLocale(locales.path()))
+        GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    struct Restore
+    {
+        std::string lcAll = std::getenv("LC_ALL") ? std::getenv("LC_ALL") : "";
+        ~Restore()
+        {
+            unsetenv("LC_NUMERIC");
+            if (!lcAll.empty())
+                setenv("LC_ALL", lcAll.c_str(), 1);
+            std::setlocale(LC_ALL, "C");
+            if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+                std::setlocale(LC_CTYPE, "C.utf8");
+        }
+    } restore;
+    unsetenv("LC_ALL");
+    setenv("LC_NUMERIC", "xx_COMMA.UTF-8", 1);
+    setenv("LOCPATH", locales.path().c_str(), 1);
+    const int started = start(true);
+    unsetenv("LOCPATH");   // loaded now
+    ASSERT_EQ(0, started);
+
+    char own[16];
+    std::snprintf(own, sizeof own, "%.1f", 1.5);
+    EXPECT_STREQ("1.5", own);
+    gSettings.dialog.conform.dZoomFactor = 2.5;
+    hostTesting::unloadApplications();
+    const std::string saved = fileText(settingsFile);
+    EXPECT_NE(std::string::npos, saved.find("dZoomFactor=\"2.5")) << saved.substr(0, 400);
+    attachSelf();
 }
 
 TEST_F(StartupSequence, FailuresStopTheStartupOnlyWhereTheyMust)

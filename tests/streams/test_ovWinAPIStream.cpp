@@ -104,6 +104,71 @@ TEST_F(OvStreams, LinesAndEnd)
     EXPECT_EQ(0, ovWinAPI_feof(nullptr));
 }
 
+// A buffer without room for a character and the line feed reads nothing, and what it holds
+// is terminated; the stream is left where it was.
+TEST_F(OvStreams, ReadStringIntoATinyBuffer)
+{
+    write("short.txt", "\nab\n");
+    OVWINAPI_HANDLE h = nullptr;
+    ASSERT_EQ(0, ovWinAPI_fopen(&h, "Q:\\short.txt", "r"));
+    for (int keep : {1, 0})
+    {
+        char guarded[4] = {'x', 'x', 'x', 'x'};
+        EXPECT_EQ(nullptr, ovWinAPI_readString(guarded, 1, h, keep));
+        EXPECT_EQ('\0', guarded[0]);
+        EXPECT_EQ('x', guarded[1]);
+        EXPECT_EQ('x', guarded[2]);
+        EXPECT_EQ(nullptr, ovWinAPI_readString(guarded + 1, 0, h, keep));
+        EXPECT_EQ('x', guarded[1]);
+        wchar_t wide[3] = {L'x', L'x', L'x'};
+        EXPECT_EQ(nullptr, ovWinAPI_readWString(wide, 1, h, keep));
+        EXPECT_EQ(L'\0', wide[0]);
+        EXPECT_EQ(L'x', wide[1]);
+    }
+    char fgot[2] = {'x', 'x'};
+    EXPECT_EQ(nullptr, ovWinAPI_fgets(fgot, 0, h));
+    EXPECT_EQ('x', fgot[0]);
+    char line[8];
+    ASSERT_EQ(line, ovWinAPI_readString(line, sizeof line, h, 1));
+    EXPECT_STREQ("\n", line);
+    ASSERT_EQ(line, ovWinAPI_readString(line, sizeof line, h, 0));
+    EXPECT_STREQ("ab", line);
+    ovWinAPI_fclose(&h);
+}
+
+// Text opened to read and write reads CR LF as LF, like text opened to read; appending
+// writes count from the end of the file.
+TEST_F(OvStreams, TextReadAndWriteModesReadLinesAndCountAppendedBytes)
+{
+    struct Case
+    {
+        const char* mode;
+        const char* lines[3];
+    } cases[] = {{"r", {"one", "two", "three"}}, {"r+", {"one", "two", "three"}},
+                 {"a+", {"one", "two", "three"}}, {"r+b", {"one\r", "two\r", "three"}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        write("crlf.txt", "one\r\ntwo\r\nthree");
+        OVWINAPI_HANDLE h = nullptr;
+        ASSERT_EQ(0, ovWinAPI_fopen(&h, "Q:\\crlf.txt", c.mode));
+        char line[16];
+        for (const char* expected : c.lines)
+        {
+            ASSERT_EQ(line, ovWinAPI_fgets(line, sizeof line, h));
+            EXPECT_STREQ(expected, line);
+        }
+        ovWinAPI_fclose(&h);
+    }
+    write("hundred.txt", std::string(100, 'x'));
+    OVWINAPI_HANDLE h = nullptr;
+    ASSERT_EQ(0, ovWinAPI_fopen(&h, "Q:\\hundred.txt", "a+"));
+    EXPECT_EQ(5, ovWinAPI_writeString("12345", h, 0));
+    EXPECT_EQ(2u, ovWinAPI_fwrite("67", 1, 2, h));
+    ovWinAPI_fclose(&h);
+    EXPECT_EQ(std::string(100, 'x') + "1234567", bytes("hundred.txt"));
+}
+
 TEST_F(OvStreams, BlocksAndPositions)
 {
     write("ten.bin", "0123456789");

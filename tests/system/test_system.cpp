@@ -101,6 +101,15 @@ TEST(System, BytesAndHexText)
         EXPECT_EQ(h.bytes, std::vector<unsigned char>(out, out + count)) << h.text;
     }
     EXPECT_EQ(QX_ERROR, qxMisc_readHexString(nullptr, T("00").c_str(), nullptr));
+    // a character that is no hex digit refuses the whole text
+    for (const char* bad : {"zz9g", "0g", "12 34", "x"})
+    {
+        unsigned char out[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+        size_t        count = 99;
+        EXPECT_EQ(QX_ERROR, qxMisc_readHexString(out, T(bad).c_str(), &count)) << bad;
+        EXPECT_EQ(0u, count) << bad;
+        EXPECT_EQ(std::vector<unsigned char>(8, 7), std::vector<unsigned char>(out, out + 8)) << bad;
+    }
 
     const unsigned char raw[] = {0x0a, 0xff, 0x00, 'A'};
     TChar hex[16];

@@ -113,6 +113,32 @@ protected:
     }
 };
 
+// The key-in's scale is a number or "1:N"; anything else is refused with a message and the
+// stored scale stays.
+TEST_F(DrawingScaleService, SaveScaleTakesANumberOrARatio)
+{
+    struct Case
+    {
+        const wchar_t* text;
+        double         stored;   // after the key-in
+        bool           refused;
+    } cases[] = {
+        {L"1:50", 50, false}, {L" 1 : 200 ", 200, false}, {L"2.5", 2.5, false}, {L"75", 75, false},
+        {L"1:0", 75, true},   {L"2:50", 75, true},         {L"50abc", 75, true}, {L"1:", 75, true},
+        {L"-10", 75, true},   {L"scale", 75, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(hostTesting::toUtf8(c.text));
+        hostTesting::clearMessageBoxes();
+        cmd_quillmarsh_tools_drawingscale_savescale(c.text);
+        double stored = 0;
+        EXPECT_EQ(0, dgnData_readDrawingScaleFromDGN(&stored, model3d));
+        EXPECT_DOUBLE_EQ(c.stored, stored);
+        EXPECT_EQ(c.refused ? 1u : 0u, hostTesting::messageBoxes().size());
+    }
+}
+
 TEST_F(DrawingScaleService, StoredRecordsAndThePublishedScale)
 {
     DICTIONARY_SETTINGS_DRAWINGSCALE& ds = gSettings.dialog.tools.drawingScale;

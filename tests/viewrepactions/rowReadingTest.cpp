@@ -1,8 +1,13 @@
 // Selected report rows read into search targets, and size settings widened into ranges.
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include "common/tempFolder.h"
 #include "conformFind.h"
+#include "featureText.h"
 #include "featureTypes.h"
+#include "qxStringDynamic.h"
 #include "viewRepFixture.h"
 
 namespace viewrepactionstest {
@@ -122,6 +127,55 @@ TEST_F(RowReading, AttributeColumnsSetValuesAndChecks)
     EXPECT_EQ(0, s.checks.iTextFont) << "an empty cell is ignored";
     EXPECT_DOUBLE_EQ(2.5, s.required.dDimScale);
     EXPECT_TRUE(r.fromColumns);
+}
+
+// A row's full description, written by the report with ", " between its items (and
+// between the parts of a combined item), reads back into the symbology it describes,
+// with and without its element type heading.
+TEST_F(RowReading, TheFullDescriptionReadsBackAsTheReportWroteIt)
+{
+    auto linear = std::make_unique<QXLIB_SYMBOLOGYFEATURE>();
+    QXLIB_SYMBOLOGYDIALOG& l = linear->dialog;
+    l.iType = QXFEATURE_TYPE_Linear;
+    std::strcpy(l.required.cElementTypeNameA, "Line");
+    l.required.iElementType = 3;
+    std::strcpy(l.required.cLevelNameA, "WALLS");
+    l.checks.iLevel = l.checks.iColour = l.checks.iWeight = 1;
+    l.required.iColour = 3;
+    l.required.iWeight = 2;
+    auto dimension = std::make_unique<QXLIB_SYMBOLOGYFEATURE>();
+    QXLIB_SYMBOLOGYDIALOG& d = dimension->dialog;
+    d.iType = QXFEATURE_TYPE_Dimension;
+    d.checks.iWeight = d.checks.iDimExtColour = d.checks.iDimExtStyle = d.checks.iDimExtWeight = 1;
+    d.required.iWeight = 1;
+    d.required.iDimExtensionColour = 5;
+    std::strcpy(d.required.cDimExtensionStyleA, "2");
+    d.required.iDimExtensionWeight = 4;
+    for (int heading : {0, 1})
+        for (const QXLIB_SYMBOLOGYDIALOG* written : {&l, &d})
+        {
+            wchar_t* text = nullptr;
+            featureText_getFullDescription(&text, written, L", ", 0, false, false, heading, false, false, false);
+            const std::wstring description = text ? text : L"";
+            qxStringDynamic_freeW(&text);
+            SCOPED_TRACE(testing::PrintToString(description));
+            fill({L"Full_Description", L"Element_Type"}, {{description, L"3"}});
+            select({0});
+            Read r = read();
+            ASSERT_EQ(0, r.status);
+            const QXLIB_SYMBOLOGYDIALOG& got = r.record->dialog;
+            EXPECT_EQ(written->checks.iLevel, got.checks.iLevel);
+            EXPECT_STREQ(written->required.cLevelNameA, got.required.cLevelNameA);
+            EXPECT_EQ(written->checks.iColour, got.checks.iColour);
+            EXPECT_EQ(written->required.iColour, got.required.iColour);
+            EXPECT_EQ(1, got.checks.iWeight);
+            EXPECT_EQ(written->required.iWeight, got.required.iWeight);
+            EXPECT_EQ(written->checks.iDimExtColour, got.checks.iDimExtColour);
+            EXPECT_EQ(written->required.iDimExtensionColour, got.required.iDimExtensionColour);
+            EXPECT_EQ(written->checks.iDimExtStyle, got.checks.iDimExtStyle);
+            EXPECT_EQ(written->checks.iDimExtWeight, got.checks.iDimExtWeight);
+            EXPECT_EQ(written->required.iDimExtensionWeight, got.required.iDimExtensionWeight);
+        }
 }
 
 TEST_F(RowReading, SelectedRowsAreTakenInOrderThenTheRunEnds)
@@ -245,6 +299,24 @@ TEST_F(RowReading, FindBySelectionShowsTheRowsElement)
         EXPECT_EQ(c.fromReport, fromRow);
         EXPECT_EQ(0, row);
     }
+}
+
+// A row whose drawing cannot be opened ends the find with the failure, instead of
+// showing the active file's element at the row's position.
+TEST_F(RowReading, FindByARowWhoseDrawingCannotBeOpenedFails)
+{
+    qmtest::TempFolder temp;
+    const std::filesystem::path broken = temp.path() / "broken.dgn";
+    std::ofstream(broken) << "not a drawing";
+    fill({L"FilePos", L"Design_File", L"MSLevel", L"Line_Weight"},
+         {{std::to_wstring(heavy2), broken.wstring(), L"KERB", L"4"}});
+    select({0});
+    const UInt32 before = position().unmatchedFilePos;
+    bool fromRow = false;
+    int  row = -1;
+    EXPECT_NE(0, conformFind_bySelection(0, 0, nullptr, nullptr, false, false, false, false, false, false, false, false,
+                                         true, false, &fromRow, false, &row, nullptr, 0, 0, false, true));
+    EXPECT_EQ(before, position().unmatchedFilePos);
 }
 
 } // namespace

@@ -476,6 +476,19 @@ TEST_F(ViewReportNative, SavedListPadsTextAndSeparatesCsv)
     hostTesting::clearAnswers();
 }
 
+// The CSV save quotes a cell holding the separator, a quote or a line break, so each row
+// reads back as one record of its cells.
+TEST_F(ViewReportNative, SavedCsvQuotesCellsThatNeedIt)
+{
+    writeNative(REPORT_TABLE_Info, {{"Feature", 0}, {"Note", 0}},
+                {{"say \"x\"", "plain"}, {"two\nlines", "a,b"}, {"#3", "end"}});
+    Viewer::run(VIEWREP_CMD_Open);
+    ASSERT_EQ(3, Viewer::rowCount());
+    const fs::path csv = temp.path() / "out.csv";
+    EXPECT_EQ(0, viewrep_saveReport(csv.wstring().data()));
+    EXPECT_EQ("\"say \"\"x\"\"\",plain\r\n\"two\nlines\",\"a,b\"\r\n\"#3\",end\r\n", readFile(csv));
+}
+
 // ---- the reporting database ----
 
 class ViewReportDb : public qmdb::DbTest

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <ctime>
 #include <string>
 #include "mainSettings.h"
+#include "mdlLevel.h"
 #include "mdlListModel.h"
 #include "mdlModelRef.h"
 #include "qxListModel.h"
@@ -233,6 +235,30 @@ TEST_F(DialogText, InformationExplainsWhatIsCertified)
             EXPECT_EQ(std::string::npos, info().find(c.absent)) << info();
         }
     }
+}
+
+// Ignored levels given by pattern expand to a list longer than any fixed line: the section
+// is written whole, not left out.
+TEST_F(DialogText, ALongIgnoredLevelsListKeepsItsSection)
+{
+    std::wstring expected;
+    for (int i = 0; i < 80; ++i)
+    {
+        wchar_t name[64];
+        std::swprintf(name, 64, L"Road-surface-marking-layer-%03d", i);
+        LevelId id = 0;
+        ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, name, UInt32(100 + i), &id));
+        expected += (expected.empty() ? L"" : L",") + std::wstring(name);
+    }
+    ASSERT_GT(expected.size(), 2048u);
+    const Int32 wildcards = gSettings.config.iWildcardType;
+    gSettings.config.iWildcardType = 1;
+    setT(w->ignoredLevels, "Road-*");
+    fill(model3d);
+    gSettings.config.iWildcardType = wildcards;
+    const std::string text = info();
+    const size_t at = text.find("The following levels were ignored completely:\n 'Road-surface-marking-layer-000,");
+    EXPECT_NE(std::string::npos, at) << text;
 }
 
 TEST_F(DialogText, InformationIsCutToTheDialogsText)

@@ -127,6 +127,17 @@ TEST_F(ZrtFiles, LinkageBytesAndRecognition)
     EXPECT_EQ(0, std::memcmp(expected, linkage, sizeof expected));
     ASSERT_EQ(QX_SUCCESS, fileZRTControl_buildLinkage(linkage, 1234, 5));
     EXPECT_EQ(1, linkage[12]);
+    // the ID's word holds 16 bits: a larger or negative ID is refused, not stored as another
+    ASSERT_EQ(QX_SUCCESS, fileZRTControl_buildLinkage(linkage, 65535, 0));
+    EXPECT_EQ(0xFF, linkage[8]);
+    EXPECT_EQ(0xFF, linkage[9]);
+    for (int id : {65536, 65536 + 1234, -1})
+    {
+        UInt8 data[ZRT_LINKAGE_DATA_BYTES] = {0xAA};
+        EXPECT_EQ(QX_ERROR, fileZRTControl_setAttributeData(data, id, 0)) << id;
+        EXPECT_EQ(0xAA, data[0]) << id;
+        EXPECT_EQ(QX_ERROR, fileZRTControl_buildLinkage(linkage, id, 0)) << id;
+    }
 
     struct Case
     {
@@ -176,7 +187,8 @@ TEST_F(ZrtFiles, StreetLightDefinitionsAndValidation)
                                "POLE A,2,Pole A,PA,PA,,12,501,0\n"
                                "BR1,1,Bracket 1,B1,B1,P2,12,600,0\n"
                                "L1,1,Lum 1,L1,L1,,12,700,0\n"
-                               "L2,1,Lum 2,L2,L2,,12,701,0\n");
+                               "L2,1,Lum 2,L2,L2,,12,701,0\n"
+                               "L3,1,Lum 3,L3,L3,,12,66237,0\n");   // no 16-bit ID: refused
     const fs::path valid = write("urd-sl-dec-valid.ctl",
                                  "LUMINAIRE = L1\n"   // before any pole: nothing
                                  "TEXT_STANDARD: TXSIZE=2.5, TXLV=12, TXFONT=3, txco=4, TXANGLE=90\n"
@@ -188,7 +200,12 @@ TEST_F(ZrtFiles, StreetLightDefinitionsAndValidation)
                                  "LUMINARE = L2\n"
                                  "LUMINAIRE = NOSUCH\n");
     ZRT_DECSL_Defs defs{};
+    hostTesting::clearMessageBoxes();
     ASSERT_EQ(QX_SUCCESS, fileZRTControl_readURDSLDecFile(&defs, def.wstring().c_str(), valid.wstring().c_str()));
+    ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+    EXPECT_EQ(L"ERROR: The ZRT ID 66237 on line 12 of '" + def.wstring() +
+                  L"' does not fit a ZRT ID (0 to 65535). The line is ignored.",
+              hostTesting::messageBoxes()[0].text);
     ASSERT_EQ(2, defs.iNumColours);
     EXPECT_STREQ(L"Green", defs.pColours[1].cNameW);
     ASSERT_EQ(5, defs.iNumComponents);
@@ -313,26 +330,35 @@ TEST_F(ZrtFiles, ReportBothFormsOverADrawing)
     EXPECT_NE(std::string::npos, padded.find("\n0          0  0 C-CABLE         240  3 4/0                     0        3    ;CABLE\n"));
 }
 
-TEST_F(ZrtFiles, CsvQuotesADescriptionThatWouldSplitItsRow)
+// Each text field of a CSV row keeps its row whole: the quoted ones double their quotes,
+// the description is quoted when it must be.
+TEST_F(ZrtFiles, CsvFieldsKeepTheirRowWhole)
 {
     const fs::path cuid = write("cuid.txt", "500,,0,0,F,,0,0,,,,,0,0,0,0,0,0,0,Plain\n");
     ZRT_URD_CUID_File file{};
     ASSERT_EQ(QX_SUCCESS, fileZRTControl_readCUIDFile(cuid.wstring().c_str(), &file));
     struct Case
     {
-        const wchar_t* description;
+        const wchar_t *urcab, *cuidText, *pole, *cond, *description;
         const char*    written;
     };
     const Case cases[] = {
-        {L"Plain", "Plain"},
-        {L"POLE, STEEL", "\"POLE, STEEL\""},
-        {L"12\" ARM", "\"12\"\" ARM\""},
-        {L"TWO\nLINES", "\"TWO\nLINES\""},
+        {L"", L"F", L"", L"", L"Plain", "\"0\",0,0,\"F\",\"\",0,0,\"\",0,1,Plain"},
+        {L"", L"F", L"", L"", L"POLE, STEEL", "\"0\",0,0,\"F\",\"\",0,0,\"\",0,1,\"POLE, STEEL\""},
+        {L"", L"F", L"", L"", L"12\" ARM", "\"0\",0,0,\"F\",\"\",0,0,\"\",0,1,\"12\"\" ARM\""},
+        {L"", L"F", L"", L"", L"TWO\nLINES", "\"0\",0,0,\"F\",\"\",0,0,\"\",0,1,\"TWO\nLINES\""},
+        {L"UR\"2", L"A\"B", L"30\" POLE", L"1/0 \"AL\"", L"Plain",
+         "\"UR\"\"2\",0,0,\"A\"\"B\",\"30\"\" POLE\",0,0,\"1/0 \"\"AL\"\"\",0,1,Plain"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.written);
-        std::wcscpy(file.pUnits[0].cDescriptionW, c.description);
+        ZRT_URD_CUID& unit = file.pUnits[0];
+        std::wcscpy(unit.cURCABW, c.urcab);
+        std::wcscpy(unit.cCUIDW, c.cuidText);
+        std::wcscpy(unit.cPoleW, c.pole);
+        std::wcscpy(unit.cCondW, c.cond);
+        std::wcscpy(unit.cDescriptionW, c.description);
         ZRT_URD_CUID_Report      report{};
         ZTR_REPORT_CUID_AllPairs pairs{};
         zrtDraft_addReportEntry(&report, 500, 0, 1);
@@ -342,7 +368,7 @@ TEST_F(ZrtFiles, CsvQuotesADescriptionThatWouldSplitItsRow)
         ASSERT_NE(nullptr, stream);
         fileZRTControl_exportReportPairs(stream, &pairs, true);
         std::fclose(stream);
-        EXPECT_EQ(std::string("\"0\",0,0,\"F\",\"\",0,0,\"\",0,1,") + c.written + "\n", read(out));
+        EXPECT_EQ(std::string(c.written) + "\n", read(out));
         fileZRTControl_freeReportPairs(&pairs);
         fileZRTControl_freeReport(&report);
     }

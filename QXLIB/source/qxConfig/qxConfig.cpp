@@ -48,11 +48,30 @@ void copyOut(WChar* buffer, size_t size, const std::wstring& value)
     buffer[n] = 0;
 }
 
-void copyOut(char* buffer, size_t size, const std::wstring& value)
+[[maybe_unused]] void copyOut(char* buffer, size_t size, const std::wstring& value)
 {
     int max = size >= INT_MAX ? INT_MAX : static_cast<int>(size + 1);
     if (mdlCnv_convertUnicodeToMultibyte(value.c_str(), -1, buffer, max) <= 0)
         buffer[0] = 0;
+}
+
+/* The whole value and its terminator into size characters; false (the buffer emptied) when
+   it does not fit. */
+bool fitOut(TChar* buffer, size_t size, const std::wstring& value)
+{
+#if QX_WIDE_TEXT
+    const std::wstring& text = value;
+#else
+    const AString text(value.c_str());
+#endif
+    if (text.size() >= size)
+    {
+        if (size > 0)
+            buffer[0] = 0;
+        return false;
+    }
+    std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(TChar));
+    return true;
 }
 
 TChar* heapCopy(const std::wstring& value)
@@ -422,7 +441,27 @@ static int expandInto(Ch* buffer, const Ch* expression, size_t size)
 }
 
 int qxConfig_expandN(TChar* buffer, const TChar* expression, size_t size) { return expandInto(buffer, expression, size); }
-int qxConfig_expandNA(char* buffer, const char* expression, size_t size) { return expandInto(buffer, expression, size); }
+/* Windows-1252 both ways, as qxConfig_getStringA */
+int qxConfig_expandNA(char* buffer, const char* expression, size_t size)
+{
+    if (!buffer || !expression)
+        return QX_ERROR;
+    const size_t bytes = std::strlen(expression);
+    std::wstring wide(bytes + 1, L'\0');
+    wide.resize(qxData_wideFromCp1252Field(wide.data(), wide.size(), expression, bytes));
+    WString value;
+    StatusInt st = hostExpand(wide.c_str(), value);
+    if (st != SUCCESS)
+    {
+        buffer[0] = 0;
+        return st;
+    }
+    /* only the text and its terminator are written into the caller's buffer */
+    std::string field(size + 1, '\0');
+    const size_t n = qxData_wideToCp1252Field(field.data(), field.size(), value.c_str());
+    std::memcpy(buffer, field.data(), n + 1);
+    return QX_SUCCESS;
+}
 
 TChar* qxConfig_extExpandCfgVarNoFmt(const TChar* text, bool expandParentheses)
 {
@@ -438,20 +477,32 @@ TChar* qxConfig_extExpandCfgVarNoFmt(const TChar* text, bool expandParentheses)
     return heapCopy(own);
 }
 
-int qxConfig_getSingleExpandedPath(TChar* buffer, const TChar* path)
+int qxConfig_getSingleExpandedPath(TChar* buffer, size_t size, const TChar* path)
 {
-    if (!buffer || !path)
+    if (!buffer || !path || size == 0)
         return QX_ERROR;
-    if (buffer != path)
-        qxTChar_strcpy(buffer, path);
-    if (!qxConfig_stringHasMacro(buffer))
+    const std::basic_string<TChar> given(path);   // the buffer may be the path itself
+    if (!qxConfig_stringHasMacro(given.c_str()))
+    {
+        if (given.size() >= size)
+        {
+            buffer[0] = 0;
+            return QX_ERROR;
+        }
+        std::memmove(buffer, given.c_str(), (given.size() + 1) * sizeof(TChar));
         return QX_SUCCESS;
-    TChar* expanded = qxConfig_extExpandCfgVarNoFmt(buffer, true);
+    }
+    TChar* expanded = qxConfig_extExpandCfgVarNoFmt(given.c_str(), true);
     if (!expanded)
         return QX_ERROR;
-    qxTChar_strcpy(buffer, expanded);
+    const size_t length = qxTChar_strlen(expanded);
+    const int    st = length < size ? QX_SUCCESS : QX_ERROR;
+    if (st == QX_SUCCESS)
+        std::memcpy(buffer, expanded, (length + 1) * sizeof(TChar));
+    else
+        buffer[0] = 0;
     qxConfig_free(expanded);
-    return QX_SUCCESS;
+    return st;
 }
 
 /*----------------------------------------------------------------------------------
@@ -493,48 +544,48 @@ int qxConfig_setEnvDir(const TChar* name)
     return _putenv(bytes) == 0 ? QX_SUCCESS : QX_ERROR;
 }
 
-static int copyActiveName(TChar* buffer, const WString& name)
+static int copyActiveName(TChar* buffer, size_t size, const WString& name)
 {
-    if (!buffer)
+    if (!buffer || size == 0)
         return QX_ERROR;
     buffer[0] = 0;
     if (name.empty())
         return QX_ERROR;
-    copyOut(buffer, static_cast<size_t>(INT_MAX) - 1, name);
-    return QX_SUCCESS;
+    return fitOut(buffer, size, name) ? QX_SUCCESS : QX_ERROR;
 }
 
-int qxConfig_getWorkspaceName(TChar* buffer)
+int qxConfig_getWorkspaceName(TChar* buffer, size_t size)
 {
-    return copyActiveName(buffer, buffer ? MSWorkSpaceManager::GetManager().GetActiveWorkSpaceName() : WString());
+    return copyActiveName(buffer, size, buffer ? MSWorkSpaceManager::GetManager().GetActiveWorkSpaceName() : WString());
 }
 
-int qxConfig_getWorkSetName(TChar* buffer)
+int qxConfig_getWorkSetName(TChar* buffer, size_t size)
 {
-    return copyActiveName(buffer, buffer ? MSWorkSpaceManager::GetManager().GetActiveWorkSetName() : WString());
+    return copyActiveName(buffer, size, buffer ? MSWorkSpaceManager::GetManager().GetActiveWorkSetName() : WString());
 }
 
 /* One output of qxConfig_getCurrentMSWorkspace: root and name, or the name alone. */
-static int workspacePart(TChar* out, const WChar* rootVar, const WChar* nameVar, bool fullPath)
+static int workspacePart(TChar* out, size_t size, const WChar* rootVar, const WChar* nameVar, bool fullPath)
 {
     if (!out)
         return QX_SUCCESS;
+    if (size == 0)
+        return QX_ERROR;
     WString root, name;
     if ((fullPath && expandedValue(rootVar, root) != SUCCESS) || expandedValue(nameVar, name) != SUCCESS)
     {
         out[0] = 0;
         return QX_ERROR;
     }
-    copyOut(out, static_cast<size_t>(INT_MAX) - 1, fullPath ? root + name : name);
-    return QX_SUCCESS;
+    return fitOut(out, size, fullPath ? root + name : name) ? QX_SUCCESS : QX_ERROR;
 }
 
-int qxConfig_getCurrentMSWorkspace(TChar* user, TChar* workset, TChar* userInterface, bool fullPaths)
+int qxConfig_getCurrentMSWorkspace(TChar* user, TChar* workset, TChar* userInterface, size_t size, bool fullPaths)
 {
-    int st = workspacePart(user, L"_USTN_USER", L"_USTN_USERNAME", fullPaths);
-    if (workspacePart(workset, L"_USTN_WORKSETROOT", L"_USTN_WORKSETNAME", fullPaths) != QX_SUCCESS)
+    int st = workspacePart(user, size, L"_USTN_USER", L"_USTN_USERNAME", fullPaths);
+    if (workspacePart(workset, size, L"_USTN_WORKSETROOT", L"_USTN_WORKSETNAME", fullPaths) != QX_SUCCESS)
         st = QX_ERROR;
-    if (workspacePart(userInterface, L"_USTN_USERINT", L"_USTN_USERINTNAME", fullPaths) != QX_SUCCESS)
+    if (workspacePart(userInterface, size, L"_USTN_USERINT", L"_USTN_USERINTNAME", fullPaths) != QX_SUCCESS)
         st = QX_ERROR;
     return st;
 }

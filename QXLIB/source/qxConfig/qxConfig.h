@@ -60,9 +60,10 @@ int    qxConfig_expandNA(char* buffer, const char* expression, size_t size);
    text, its "${" macros of defined variables (then, with the flag, its "$(" ones) are
    replaced by their values and the others left as they are. */
 TChar* qxConfig_extExpandCfgVarNoFmt(const TChar* text, bool expandParentheses);
-/* Copies the path into the buffer and expands its macros there; the buffer must hold the
-   expanded path. */
-int    qxConfig_getSingleExpandedPath(TChar* buffer, const TChar* path);
+/* The path with its macros expanded into the buffer of size characters (it may be the
+   path itself). 0; 32768 for a missing argument, a failed expansion or a result that does
+   not fit (the buffer then empty). */
+int    qxConfig_getSingleExpandedPath(TChar* buffer, size_t size, const TChar* path);
 
 /* ---- definition and workspace ---- */
 int qxConfig_defineCfgVar(const TChar* name, const TChar* value, int level);
@@ -70,10 +71,12 @@ int qxConfig_defineCfgVarW(const WChar* name, const WChar* value, int level);
 int qxConfig_rewriteCfgVarFile(const TChar* file, const TChar* name, const TChar* value);
 /* Puts "NAME=value" into the process environment. */
 int qxConfig_setEnvDir(const TChar* name);
-/* The buffers must hold the names (and, with fullPaths, root and name joined). */
-int qxConfig_getWorkspaceName(TChar* buffer);
-int qxConfig_getWorkSetName(TChar* buffer);
-int qxConfig_getCurrentMSWorkspace(TChar* user, TChar* workset, TChar* userInterface, bool fullPaths);
+/* The active names (and, with fullPaths, root and name joined) into buffers of size
+   characters each; any buffer but the first of the name functions may be null. 0; 32768
+   when a name is missing or does not fit (that buffer then empty). */
+int qxConfig_getWorkspaceName(TChar* buffer, size_t size);
+int qxConfig_getWorkSetName(TChar* buffer, size_t size);
+int qxConfig_getCurrentMSWorkspace(TChar* user, TChar* workset, TChar* userInterface, size_t size, bool fullPaths);
 void qxConfig_free(TChar* text);
 
 /* ---- values with defaults ---- */

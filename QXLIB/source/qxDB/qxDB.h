@@ -87,9 +87,16 @@ int   qxDB_initialiseDBDrivers(const WChar* text);
 /* Appends the table's column names (those occurring in filter, when one is given). */
 int   qxStringList_createFromDBTable(StringListP list, const WChar* filter, const WChar* table);
 
-/* File DSN files: key=value lines, keys ignoring case. */
+/* File DSN files: key=value lines, keys ignoring case; "#" starts a comment only at a
+   line's start; a value is the rest of its line, or a quoted text. */
 int   qxDB_findFileDSN(WChar* path, const WChar* name, const WChar* searchPath);
+/* 0 with the value in out; 32768 without the file or key, or for a value longer than
+   size - 1 characters (out then untouched). */
 int   qxDB_getKeyValueFromFileDSN(WChar* out, const WChar* key, const WChar* path, int size, bool lastWins);
+/* Replaces every line of the key (appends one when missing and asked), the other lines kept
+   byte for byte, written beside the file and put in its place. 0; 32768 for a missing
+   argument, a key of 512 or a value of 1536 characters or more, an unreadable file, an
+   empty file with nothing to add, or a failed write (the file then as it was). */
 int   qxDB_setKeyValueInFileDSN(bool* found, const WChar* path, const WChar* key, const WChar* value, bool appendIfMissing);
 /* Asks where to put a copy of oldPath for driver; newPath and connect (which receives
    "DSN=" and the new path) hold MAXFILELENGTH characters. */

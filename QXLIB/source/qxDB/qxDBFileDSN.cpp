@@ -1,6 +1,11 @@
 /* File DSN files: finding one along a search path, reading, replacing or adding a key,
    and copying one for another driver. */
+#include <cstdio>
+#include <cstring>
 #include <cwchar>
+#include <string>
+#include <vector>
+#include "mdlCnv.h"
 #include "mdlDialog.h"
 #include "mdlStringList.h"
 #include "qxDB.h"
@@ -13,19 +18,100 @@
 #include "qxTChar.h"
 #include "qxTextFile.h"
 #include "qxWChar.h"
+#include "winCrt.h"
 
 #define KEY_SIZE   512
 #define VALUE_SIZE 1536
 
-/* The line's key (before "=", blanks trimmed, '#' starts a comment); the characters
-   used, 0 when the line has no key ended by "=". */
-static int lineKey(TChar* key, const TChar* line)
+/* A line that starts (after blanks) with "#" is a comment: elsewhere "#" is part of the
+   text, as in a path "C:\\Proj#2\\plan.mdb". */
+static bool isComment(const WChar* line)
 {
-    int used = qxStringToken_getTTokenExtN(key, line, TEXT(" \t"), TEXT(" \t"), nullptr, TEXT("="), TEXT("#"),
-                                           TEXT("\""), KEY_SIZE - 1);
-    if (used <= 0 || line[used - 1] != TEXT('=') || !key[0])
+    while (*line == L' ' || *line == L'\t')
+        ++line;
+    return *line == L'#';
+}
+
+/* The line's key (before "=", blanks trimmed); the characters used, 0 when the line has no
+   key ended by "=" or is a comment. */
+static int lineKey(std::wstring& key, const WChar* line)
+{
+    key.clear();
+    if (isComment(line))
         return 0;
-    return used;
+    const WChar* equals = wcschr(line, L'=');
+    if (!equals)
+        return 0;
+    const WChar* a = line;
+    const WChar* b = equals;
+    while (a < b && (*a == L' ' || *a == L'\t'))
+        ++a;
+    while (b > a && (b[-1] == L' ' || b[-1] == L'\t'))
+        --b;
+    if (a < b && *a == L'"' && b[-1] == L'"' && b - a >= 2)
+        ++a, --b;
+    key.assign(a, b);
+    return key.empty() || key.size() >= KEY_SIZE ? 0 : int(equals - line) + 1;
+}
+
+/* The value after the "=": a quoted value (CSV rules) or the rest of the line, blanks
+   around it trimmed, as the driver manager reads it. */
+static std::wstring lineValue(const WChar* text)
+{
+    while (*text == L' ' || *text == L'\t')
+        ++text;
+    std::wstring value;
+    if (*text == L'"')
+    {
+        for (++text; *text; ++text)
+        {
+            if (*text == L'"' && text[1] == L'"')
+                value += *++text;
+            else if (*text == L'"')
+                break;
+            else
+                value += *text;
+        }
+        return value;
+    }
+    value = text;
+    while (!value.empty() && (value.back() == L' ' || value.back() == L'\t' || value.back() == L'\r'))
+        value.pop_back();
+    return value;
+}
+
+/* The value as written: quoted only when the reader would otherwise change it (blanks at
+   either end, a leading quote), since the driver manager takes quotes as text. */
+static std::wstring writtenValue(const WChar* value)
+{
+    const size_t n = wcslen(value);
+    const bool   needsQuotes = n > 0 && (value[0] == L' ' || value[0] == L'\t' || value[0] == L'"' ||
+                                       value[n - 1] == L' ' || value[n - 1] == L'\t');
+    if (!needsQuotes)
+        return value;
+    std::wstring quoted = L"\"";
+    for (const WChar* c = value; *c; ++c)
+    {
+        if (*c == L'"')
+            quoted += L'"';
+        quoted += *c;
+    }
+    return quoted + L'"';
+}
+
+/* The line's text, wide, from its bytes in the host's code page (the text file's reading). */
+static std::wstring wideLine(const std::string& bytes)
+{
+    std::vector<WChar> wide(bytes.size() + 1, 0);
+    int n = mdlCnv_convertMultibyteToUnicode(bytes.c_str(), int(bytes.size()), wide.data(), int(wide.size()));
+    return n > 0 ? std::wstring(wide.data()) : std::wstring();
+}
+
+static std::string bytesOf(const std::wstring& text)
+{
+    std::vector<char> bytes(4 * text.size() + 1, 0);
+    int n = mdlCnv_convertUnicodeToMultibyte(text.c_str(), -1, bytes.data(), int(bytes.size()));
+    return n > 0 ? std::string(bytes.data()) : std::string();
 }
 
 int qxDB_findFileDSN(WChar* path, const WChar* name, const WChar* searchPath)
@@ -36,10 +122,11 @@ int qxDB_findFileDSN(WChar* path, const WChar* name, const WChar* searchPath)
         qxString_copyNW(path, name, MAXFILELENGTH - 1);
     if (!*searchPath)
         return QX_ERROR;
-    TChar search[MAXFILELENGTH];
-    qxTChar_fromwcs(search, searchPath, MAXFILELENGTH - 1);
+    // the whole list: a cut one loses its later folders
+    std::vector<TChar> search(4 * wcslen(searchPath) + 1, 0);
+    qxTChar_fromwcs(search.data(), searchPath, search.size() - 1);
     StringListP files = nullptr;
-    if (qxFileList_fromString(&files, search) <= 0 || !files)
+    if (qxFileList_fromString(&files, search.data()) <= 0 || !files)
         return QX_ERROR;
     int status = QX_ERROR;
     long count = mdlStringList_size(files);
@@ -66,96 +153,113 @@ int qxDB_getKeyValueFromFileDSN(WChar* out, const WChar* key, const WChar* path,
     if (!path || !key)
         return QX_ERROR;
     TChar filePath[MAXFILELENGTH];
-    TChar wanted[KEY_SIZE];
     qxTChar_fromwcs(filePath, path, MAXFILELENGTH - 1);
-    qxTChar_fromwcs(wanted, key, KEY_SIZE - 1);
     QXTextFile file{};
     if (qxTextFile_open(&file, filePath, QXTEXTFILE_READ) != QX_SUCCESS)
         return QX_ERROR;
-    int status = QX_ERROR;
-    TChar* line = nullptr;
+    bool         found = false;
+    std::wstring value;
+    TChar*       line = nullptr;
     while (qxTextFile_getTStringP(&file, &line) == QX_SUCCESS)
     {
-        TChar lineKeyText[KEY_SIZE];
-        int used = lineKey(lineKeyText, line);
-        if (used && qxTChar_strcmpi(lineKeyText, wanted) == 0)
+        std::vector<WChar> wide(4 * qxTChar_strlen(line) + 1, 0);
+        qxTChar_towcs(wide.data(), line, wide.size() - 1);
+        std::wstring lineKeyText;
+        int          used = lineKey(lineKeyText, wide.data());
+        if (used && qxWChar_cmpi(lineKeyText.c_str(), key) == 0)
         {
-            TChar value[VALUE_SIZE] = TEXT("");
-            qxStringToken_getTTokenExtN(value, line + used, TEXT(" \t"), TEXT(" \t"), nullptr, nullptr, TEXT("#"),
-                                        TEXT("\""), VALUE_SIZE - 1);
-            if (out && size > 0)
-            {
-                WChar wide[VALUE_SIZE];
-                qxTChar_towcs(wide, value, VALUE_SIZE - 1);
-                qxString_copyNW(out, wide, (size_t)size - 1);
-            }
-            status = QX_SUCCESS;
+            value = lineValue(wide.data() + used);
+            found = true;
         }
         qxTextFile_freeTString(&line);
-        if (status == QX_SUCCESS && !lastWins)
+        if (found && !lastWins)
             break;
     }
     qxTextFile_freeTString(&line);
     qxTextFile_close(&file);
-    return status;
+    if (!found)
+        return QX_ERROR;
+    if (out && size > 0)
+    {
+        // the whole value or nothing: a cut path names another database
+        if (value.size() > size_t(size) - 1)
+            return QX_ERROR;
+        std::wmemcpy(out, value.c_str(), value.size() + 1);
+    }
+    return QX_SUCCESS;
 }
 
 int qxDB_setKeyValueInFileDSN(bool* found, const WChar* path, const WChar* key, const WChar* value, bool appendIfMissing)
 {
-    bool keyFound = false;
-    int status = QX_ERROR;
-    if (path && key && value)
+    if (found)
+        *found = false;
+    // the text file's limits: a longer key or value is refused, never stored cut
+    if (!path || !key || !value || !*key || wcslen(key) >= KEY_SIZE || wcslen(value) >= VALUE_SIZE)
+        return QX_ERROR;
+    FILE* in = _wfopen(path, L"rb");
+    if (!in)
+        return QX_ERROR;
+    std::string bytes;
+    char        piece[4096];
+    size_t      n;
+    while ((n = std::fread(piece, 1, sizeof piece, in)) > 0)
+        bytes.append(piece, n);
+    const bool readFailed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (readFailed)
+        return QX_ERROR;
+
+    // lines other than the key's are copied as their bytes, line ends included
+    const std::string replaced = bytesOf(std::wstring(key) + L"=" + writtenValue(value));
+    std::string       text;
+    bool              keyFound = false, wroteLine = false;
+    for (size_t start = 0; start < bytes.size();)
     {
-        TChar filePath[MAXFILELENGTH];
-        TChar tempPath[MAXFILELENGTH];
-        TChar keyText[KEY_SIZE];
-        TChar valueText[VALUE_SIZE];
-        qxTChar_fromwcs(filePath, path, MAXFILELENGTH - 1);
-        qxTChar_fromwcs(keyText, key, KEY_SIZE - 1);
-        qxTChar_fromwcs(valueText, value, VALUE_SIZE - 1);
-        QXTextFile in{};
-        QXTextFile out{};
-        if (qxTextFile_open(&in, filePath, QXTEXTFILE_READ) == QX_SUCCESS)
+        size_t end = bytes.find('\n', start);
+        end = end == std::string::npos ? bytes.size() : end + 1;
+        std::string lineBytes = bytes.substr(start, end - start);
+        std::string ending;
+        while (!lineBytes.empty() && (lineBytes.back() == '\n' || lineBytes.back() == '\r'))
+            ending.insert(ending.begin(), lineBytes.back()), lineBytes.pop_back();
+        std::wstring lineKeyText;
+        if (lineKey(lineKeyText, wideLine(lineBytes).c_str()) && qxWChar_cmpi(lineKeyText.c_str(), key) == 0)
         {
-            if (qxFile_getTemporaryFilename(tempPath, nullptr, TEXT("tmp")) == QX_SUCCESS &&
-                qxTextFile_open(&out, tempPath, QXTEXTFILE_WRITE) == QX_SUCCESS)
-            {
-                TChar* line = nullptr;
-                bool writeFailed = false;
-                while (!writeFailed && qxTextFile_getTStringP(&in, &line) == QX_SUCCESS)
-                {
-                    TChar lineKeyText[KEY_SIZE];
-                    int used = lineKey(lineKeyText, line);
-                    if (used && qxTChar_strcmpi(lineKeyText, keyText) == 0)
-                    {
-                        keyFound = true;
-                        status = qxTextFile_putStringV(&out, TEXT("%s=%s"), keyText, valueText);
-                    }
-                    else
-                        status = qxTextFile_putString(&out, line, 0);
-                    writeFailed = status != QX_SUCCESS;
-                    qxTextFile_freeTString(&line);
-                }
-                qxTextFile_freeTString(&line);
-                if (!writeFailed && !keyFound && appendIfMissing)
-                {
-                    status = qxTextFile_putStringV(&out, TEXT("%s=%s\n"), keyText, valueText);
-                    keyFound = true;
-                }
-                qxTextFile_close(&out);
-                if (status == QX_SUCCESS)
-                {
-                    status = qxFile_copy(filePath, tempPath, 0, true);
-                    if (status == QX_SUCCESS)
-                        qxFile_remove(tempPath, 0, false, nullptr, nullptr);
-                }
-            }
-            qxTextFile_close(&in);
+            keyFound = true;
+            text += replaced + (ending.empty() ? "\n" : ending);
         }
+        else
+            text += lineBytes + (ending.empty() ? "\n" : ending);
+        wroteLine = true;
+        start = end;
+    }
+    if (!keyFound && appendIfMissing)
+    {
+        // the key's own line feed, then the line end the line writer adds
+        text += replaced + "\n\n";
+        keyFound = wroteLine = true;
+    }
+    if (!wroteLine)
+        return QX_ERROR;   // an empty File DSN and nothing to add: nothing is written
+
+    // written beside the File DSN and put in its place in one step
+    WChar temporary[MAXFILELENGTH] = L"";
+    if (qxFile_getTemporaryFilenameW(temporary, path, L"tmp") != QX_SUCCESS)
+        return QX_ERROR;
+    FILE* out = _wfopen(temporary, L"wb");
+    bool  written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (out)
+        written = std::fclose(out) == 0 && written;
+    int status = written ? qxFile_replaceWithTemporaryW(path, temporary, false) : QX_ERROR;
+    if (status != QX_SUCCESS)
+    {
+        TChar remove[MAXFILELENGTH];
+        qxTChar_fromwcs(remove, temporary, MAXFILELENGTH - 1);
+        qxFile_remove(remove, 0, false, nullptr, nullptr);
+        return QX_ERROR;
     }
     if (found)
         *found = keyFound;
-    return status;
+    return QX_SUCCESS;
 }
 
 int qxDB_rewriteFileDSNDriver(bool* proceed, WChar* newPath, const WChar* oldPath, WChar* connect,
@@ -203,7 +307,8 @@ int qxDB_rewriteFileDSNDriver(bool* proceed, WChar* newPath, const WChar* oldPat
         }
     }
     swprintf(connect, MAXFILELENGTH, L"DSN=%ls", chosen);
-    if (qxDB_setKeyValueInFileDSN(nullptr, chosen, L"DRIVER", driver, false) != QX_SUCCESS)
+    // a File DSN without a DRIVER line gets one: the copy must name the new driver
+    if (!driver || qxDB_setKeyValueInFileDSN(nullptr, chosen, L"DRIVER", driver, true) != QX_SUCCESS)
     {
         *proceed = false;
         return QX_ERROR;

@@ -94,7 +94,11 @@ static int dgnData_buildDisciplineData(const WChar* const values[DGNDATA_BRAND_I
     int status = QX_ERROR;
     for (int i = 0; i < DGNDATA_BRAND_ITEMS; ++i)
         if (values[i])
+        {
             status = dgnData_insertTextItem(data, size, DGNDATA_TAG_DISCIPLINE + i, values[i]);
+            if (status != QX_SUCCESS)
+                return status;   // the whole brand or none: a value left out would read as empty
+        }
     return status;
 }
 

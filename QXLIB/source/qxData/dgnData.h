@@ -29,7 +29,8 @@ void dgnData_storeDrawingScaleInDGN(double scale);
 /* Record 12 (replacing the earlier one); a null text changes nothing. */
 void dgnData_storeMultiScaleInDGN(const WChar* text);
 /* Record 18 from the non-null values, in tag order 3 to 9; QX_ERROR with the earlier brand
-   kept when all seven are null, QX_ERROR too when the host refused a write. */
+   kept when all seven are null or a value is longer than a record holds, QX_ERROR too when
+   the host refused a write. */
 int  dgnData_storeDisciplineInDGN(const WChar* standard, const WChar* discipline, const WChar* database,
                                   const WChar* tableNames, const WChar* versions, const WChar* dates,
                                   const WChar* checksums);

@@ -487,6 +487,87 @@ static bool isRooted(const TChar* path, const PathParts& parts)
     return qxFile_dirExists(TString(path, end).c_str());
 }
 
+/* text matches pattern, where '*' stands for any run of characters, separators included,
+   and either separator matches the other. */
+static bool matchesAcross(const TChar* pattern, const TChar* text)
+{
+    const TChar *star = nullptr, *resume = nullptr;
+    while (*text)
+    {
+        if (*pattern == TEXT('*'))
+        {
+            star = ++pattern;
+            resume = text;
+        }
+        else if (*pattern && (*pattern == *text || (isSep(*pattern) && isSep(*text))))
+            ++pattern, ++text;
+        else if (star)
+            pattern = star, text = ++resume;
+        else
+            return false;
+    }
+    while (*pattern == TEXT('*'))
+        ++pattern;
+    return !*pattern;
+}
+
+/* The first file below folder (ending in root's separator), at any depth, whose path
+   after root matches rest: a folder's files before its subfolders. */
+static bool findBelow(TString* found, const TString& root, const TString& folder, const TString& rest, int depth)
+{
+    const int kDeepest = 64;   /* a folder linked into itself ends here */
+    findfileinfo* block = nullptr;
+    int count = 0;
+    if (depth > kDeepest || mdlFile_findFiles(&block, &count, wideOf(folder + TEXT("*")).c_str(), QXFILE_FIND_FILES) !=
+                                SUCCESS)
+        count = 0;
+    for (int i = 0; i < count && found->empty(); i++)
+    {
+        TString path = folder + textOf(block[i].name);
+        if (!isDotEntry(block[i].name) && !(block[i].attributes & FILEATTR_DIRECTORY) &&
+            matchesAcross(rest.c_str(), path.c_str() + root.size()))
+            *found = path;
+    }
+    dlmSystem_mdlFree(block);
+    block = nullptr;
+    count = 0;
+    if (!found->empty() || depth > kDeepest ||
+        mdlFile_findFiles(&block, &count, wideOf(folder + TEXT("*")).c_str(), QXFILE_FIND_FOLDERS) != SUCCESS)
+        count = 0;
+    for (int i = 0; i < count && found->empty(); i++)
+        if (!isDotEntry(block[i].name) && (block[i].attributes & FILEATTR_DIRECTORY))
+            findBelow(found, root, folder + textOf(block[i].name) + root.back(), rest, depth + 1);
+    dlmSystem_mdlFree(block);
+    return !found->empty();
+}
+
+/* A shortened path whose "..." stands for several folders: the files below the folder
+   that ends before the first "..." are matched with "..." spanning separators. */
+static bool findAcrossFolders(TString* found, const TString& path)
+{
+    const size_t elided = path.find(TEXT("..."));
+    if (elided == TString::npos)
+        return false;
+    size_t cut = elided;
+    while (cut > 0 && !isSep(path[cut - 1]))
+        --cut;
+    if (cut == 0)
+        return false;
+    TString pattern;
+    for (size_t i = cut; i < path.size(); i++)
+    {
+        if (path.compare(i, 3, TEXT("...")) == 0)
+        {
+            pattern += TEXT('*');
+            i += 2;
+        }
+        else
+            pattern += path[i];
+    }
+    const TString root = path.substr(0, cut);
+    return findBelow(found, root, root, pattern, 0);
+}
+
 int qxFile_findByCompactedPath(TChar* out, const TChar* shortened)
 {
     if (!out || !shortened)
@@ -512,7 +593,14 @@ int qxFile_findByCompactedPath(TChar* out, const TChar* shortened)
     TChar** folders = nullptr;
     int count = 0;
     if (qxFile_findFilesExt(&records, &folders, &count, nullptr, pattern.c_str(), QXFILE_FIND_FILES) != 0)
-        return QX_ERROR;
+    {
+        /* nothing one folder deep: "..." may stand for several folders */
+        TString found;
+        if (!findAcrossFolders(&found, path))
+            return QX_ERROR;
+        copyOut(out, found, MAXFILELENGTH);
+        return 0;
+    }
     bool nameGiven = parts.name[0] && !isElided(parts.name);
     bool extensionGiven = parts.extension[0] && !isElided(parts.extension);
     bool folderGiven = !isElided(parts.directory);
@@ -535,6 +623,12 @@ int qxFile_findByCompactedPath(TChar* out, const TChar* shortened)
         qxStringDynamic_free(&folders[i]);
     dlmSystem_mdlFree(folders);
     dlmSystem_mdlFree(records);
+    TString found;
+    if (status != 0 && findAcrossFolders(&found, path))
+    {
+        copyOut(out, found, MAXFILELENGTH);
+        status = 0;
+    }
     return status;
 }
 

@@ -99,7 +99,8 @@ ListModel* qxLevel_createLevelList(DgnModelRefP model, int columns, bool include
 
 /* The element line style of the named level (style 0 when there is no such level) as
    display text in 8 bits, at most size bytes with the terminator: a standard style as
-   "(n) suffix" (QX_ERROR), a custom style as "name  suffix" (0), or that lookup's status
+   "(n) suffix" (QX_ERROR), a custom style as "name  suffix" (0; a name too long for size
+   is shortened, the suffix kept whole), or that lookup's status
    and no text when the custom style has no name. QX_ERROR for a null output or level name. */
 int qxLevel_getStyleByLevelName(char* out, const wchar_t* suffix, const wchar_t* levelName, size_t size,
                                 DgnModelRefP model);

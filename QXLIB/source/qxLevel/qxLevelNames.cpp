@@ -34,26 +34,79 @@ static bool isNumber(const std::wstring& item)
     return !item.empty() && item.find_first_not_of(L"0123456789") == std::wstring::npos;
 }
 
-/* the comma-separated items, blanks around each dropped; an item is cut to limit characters */
-static std::vector<std::wstring> splitTrimmed(const wchar_t* list, size_t limit)
+/* One item of a list: a quoted item ("Walls, exterior", "Road*", " Lead") is an exact name. */
+struct ListItem
 {
-    std::vector<std::wstring> items;
+    std::wstring text;
+    bool         quoted = false;
+};
+
+/* the comma-separated items, blanks around each dropped; an item is cut to limit characters;
+   a separator inside quotes belongs to its item and "" inside them is one quote */
+static std::vector<ListItem> splitItems(const wchar_t* list, size_t limit)
+{
+    std::vector<ListItem> items;
     const wchar_t* p = list;
     for (;;)
     {
-        const wchar_t* end = wcschr(p, L',');
-        size_t n = end ? size_t(end - p) : wcslen(p);
-        size_t a = 0, b = n;
-        while (a < b && std::iswspace(p[a]))
-            ++a;
-        while (b > a && std::iswspace(p[b - 1]))
-            --b;
-        items.emplace_back(p + a, std::min(b - a, limit));
-        if (!end)
+        while (*p && *p != L',' && std::iswspace(*p))
+            ++p;
+        ListItem item;
+        if (*p == L'"')
+        {
+            item.quoted = true;
+            for (++p; *p; ++p)
+            {
+                if (*p == L'"' && p[1] == L'"')
+                    item.text += *++p;
+                else if (*p == L'"')
+                {
+                    ++p;
+                    break;
+                }
+                else
+                    item.text += *p;
+            }
+            while (*p && *p != L',')   /* text after the closing quote is no part of the name */
+                ++p;
+        }
+        else
+        {
+            const wchar_t* end = wcschr(p, L',');
+            size_t n = end ? size_t(end - p) : wcslen(p);
+            while (n > 0 && std::iswspace(p[n - 1]))
+                --n;
+            item.text.assign(p, n);
+            p = end ? end : p + wcslen(p);
+        }
+        if (item.text.size() > limit)
+            item.text.resize(limit);
+        items.push_back(std::move(item));
+        if (!*p)
             break;
-        p = end + 1;
+        ++p;
     }
     return items;
+}
+
+/* A name as a list item: quoted when it holds the separator, a quote, a wildcard of any
+   pattern level or blanks at either end, so that it reads back as this one name. */
+static std::wstring listItem(const wchar_t* name)
+{
+    const size_t n = wcslen(name);
+    const bool   plain = n > 0 && !std::iswspace(name[0]) && !std::iswspace(name[n - 1]) &&
+                       !wcspbrk(name, L",\"") && !qxStringMatch_findFirstWildCard(toT(name).c_str(), QXSTRING_WILDCARD_Extended) &&
+                       !wcschr(name, L'[');
+    if (plain)
+        return name;
+    std::wstring quoted = L"\"";
+    for (const wchar_t* c = name; *c; ++c)
+    {
+        if (*c == L'"')
+            quoted += L'"';
+        quoted += *c;
+    }
+    return quoted + L'"';
 }
 
 /* the code form and the id form differ only in the bit of a level */
@@ -129,11 +182,26 @@ static int buildMaskFromNames(const wchar_t* list, BitMask* mask, DgnModelRefP m
     int st = qxLevel_setLevelMask(0, mask, QXLEVEL_MASK_CLEARALL);
     if (wcscmp(list, L"<NONE>") == 0)
         return st;
-    for (const std::wstring& item : splitTrimmed(list, ids ? 511 : SIZE_MAX))
+    for (const ListItem& listed : splitItems(list, ids ? 511 : SIZE_MAX))
     {
+        const std::wstring& item = listed.text;
         if (item.empty())
             continue;
         const wchar_t* text = item.c_str();
+        if (listed.quoted)
+        {
+            /* exactly this name: no pattern, no number */
+            unsigned number;
+            if (!ids && qxLevel_getLevelCodeFromName(&number, text, model, true, true) == QX_SUCCESS)
+                st = qxLevel_setLevelMask(number, mask, QXLEVEL_MASK_SET);
+            else if (ids && qxLevel_getIdFromNameExt(&number, text, model, nullptr, true, true) == QX_SUCCESS && number)
+                st = qxLevel_setLevelMask(number - 1, mask, QXLEVEL_MASK_SET);
+            else if (qxLevel_isDefaultName(text))
+                st = qxLevel_setLevelMask(ids ? LEVEL_DEFAULT_LEVEL_ID - 1 : 0, mask, QXLEVEL_MASK_SET);
+            else
+                st = QX_ERROR;
+            continue;
+        }
         if (qxStringMatch_findFirstWildCard(toT(text).c_str(), wildcardLevel))
         {
             st = setFromPattern(mask, text, model, true, true, wildcardLevel, ids);
@@ -199,7 +267,7 @@ static int buildNames(wchar_t** out, BitMask* mask, DgnModelRefP model, bool kee
         }
         if (!text.empty() && text.back() != L'\n')
             text += L',';
-        text += name;
+        text += st == QX_SUCCESS ? listItem(name) : std::wstring(name);
     }
     if (!text.empty())
         qxStringDynamic_addW(out, text.c_str());
@@ -272,8 +340,11 @@ int qxLevel_convertCodeToIDString(wchar_t** out, const wchar_t* list, DgnModelRe
     /* a range may span billions of numbers: only the numbers of existing levels are tried */
     std::vector<UInt32> existing;
     bool walked = false;
-    for (std::wstring item : splitTrimmed(list, SIZE_MAX))
+    for (const ListItem& listed : splitItems(list, SIZE_MAX))
     {
+        if (listed.quoted)
+            continue;   /* a name, not a number */
+        std::wstring item = listed.text;
         std::erase_if(item, [](wchar_t c) { return std::iswspace(c); });
         size_t dash = item.find(L'-', 1);
         if (isNumber(item))
@@ -369,13 +440,14 @@ int qxLevel_checkLevelListString(wchar_t* list, DgnModelRefP model, int* validCo
     bool gathered = false;
     CacheNumbers own;
     std::vector<CacheNumbers> refs;
-    for (const std::wstring& item : splitTrimmed(list, 255))
+    for (const ListItem& listed : splitItems(list, 255))
     {
+        const std::wstring& item = listed.text;
         if (item.empty() || (maxItems && read > maxItems))
             break;
         int low = 0, high = 0;
         bool isRange = false;
-        if ((validCodes || validIds) &&
+        if ((validCodes || validIds) && !listed.quoted &&
             qxStringMatch_isValidNumericRange(toT(item.c_str()).c_str(), true, &low, &high, &isRange))
         {
             if (!gathered)

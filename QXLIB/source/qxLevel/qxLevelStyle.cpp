@@ -32,7 +32,14 @@ int qxLevel_getStyleByLevelName(char* out, const wchar_t* suffix, const wchar_t*
                 out[0] = 0;
             return st;
         }
-        swprintf(text, sizeof text / sizeof *text, L"%ls  %.511ls", name, suffix);
+        // a long name gives way, never the suffix: "ByLevel" cut short is no longer read as one
+        for (int room = int(wcslen(name)); room >= 0; --room)
+        {
+            swprintf(text, sizeof text / sizeof *text, L"%.*ls  %.511ls", room, name, suffix);
+            char bytes[4 * (sizeof text / sizeof *text)];
+            if (!size || size_t(qxMSWChar_toMonoN(bytes, text, int(sizeof bytes))) <= size)
+                break;
+        }
     }
     if (size)
         qxMSWChar_toMonoN(out, text, int(size));

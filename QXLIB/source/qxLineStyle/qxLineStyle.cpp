@@ -74,6 +74,14 @@ int qxLineStyle_getNameFromNumberA(char* name, UInt32 number, DgnModelRefP model
 /* names are short: 8-bit builds convert into a local buffer, longer texts into a copy */
 #define NAME_BUFFER 256
 
+static bool isWholeNumber(const TChar* text)
+{
+    for (const TChar* c = text; *c; ++c)
+        if (*c < TEXT('0') || *c > TEXT('9'))
+            return false;
+    return *text != 0;
+}
+
 UInt32 qxLineStyle_getNumberFromName(const TChar* name, DgnModelRefP model, bool searchLibraries)
 {
     if (!name)
@@ -95,8 +103,8 @@ UInt32 qxLineStyle_getNumberFromName(const TChar* name, DgnModelRefP model, bool
         number = STYLE_BYLEVEL;
     else if (qxLineStyle_isByCell(wide))
         number = STYLE_BYCELL;
-    else if (name[0] >= TEXT('1') && name[0] <= TEXT('7'))
-        number = UInt32(qxTChar_atol(name));
+    else if (name[0] >= TEXT('1') && name[0] <= TEXT('7') && isWholeNumber(name))
+        number = UInt32(qxTChar_atol(name));   // "3 Phase" is a custom style's name
     else
         number = mdlLineStyle_numberFromName(&found, wide, model, searchLibraries) == SUCCESS ? UInt32(found) : UInt32(-1);
 #if !QX_WIDE_TEXT

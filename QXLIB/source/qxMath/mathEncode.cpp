@@ -108,42 +108,115 @@ UInt32 qxMath_calcCRCFromFile(UInt32 seed, const WChar* path)
 }
 
 /* The text-file CRC reads the file in pieces of this size, so that a call touches no
-   memory the size of the file (fresh pages cost more than the checksum itself). */
-static constexpr size_t kTextPiece = 16384;
+   memory the size of the file (fresh pages cost more than the checksum itself), in few
+   reads (each one a system call). */
+static constexpr size_t kTextPiece = 65536;
 
-/* Where the lines to checksum end: the start of the last skipEnd lines, an unterminated
-   tail counting as one. Read backwards from size in pieces; false on a read error. */
-static bool endOfIncludedLines(FILE* f, Int32 size, int skipEnd, Int32* end)
+/* A backward count of line starts over a file's last pieces: where the last `back` lines
+   start, an unterminated tail counting as one. */
+struct LinesFromEnd
 {
-    UInt8 piece[kTextPiece];
-    Int32 pos = size;        /* bytes before pos are not yet read */
-    Int32 at = size;         /* the candidate end */
-    int   back = skipEnd;
-    bool  first = true;
-    while (back > 0 && pos > 0)
+    Int32 at;            /* the candidate end */
+    int   back;          /* lines still to pass */
+    bool  first = true;  /* the file's last byte not yet seen */
+};
+
+/* Steps back over piece[0, n), the bytes at offset base. */
+static void stepBack(const UInt8* piece, Int32 base, Int32 n, LinesFromEnd& s)
+{
+    for (Int32 i = n - 1; i >= 0 && s.back > 0; --i)
     {
-        Int32 n = pos > Int32(sizeof piece) ? Int32(sizeof piece) : pos;
+        if (s.first)
+        {
+            s.first = false;
+            /* a terminated last line: its line feed belongs to it, not to the one before */
+            if (piece[i] == '\n')
+                continue;
+        }
+        if (piece[i] == '\n')
+        {
+            s.at = base + i + 1;
+            --s.back;
+        }
+    }
+}
+
+/* Where the lines to checksum end: the start of the last skipEnd lines. Read backwards from
+   size in pieces into piece (kTextPiece bytes); false on a read error. */
+static bool endOfIncludedLines(FILE* f, Int32 size, int skipEnd, Int32* end, UInt8* piece)
+{
+    Int32        pos = size;   /* bytes before pos are not yet read */
+    LinesFromEnd s{size, skipEnd};
+    while (s.back > 0 && pos > 0)
+    {
+        Int32 n = pos > Int32(kTextPiece) ? Int32(kTextPiece) : pos;
         pos -= n;
         if (qxFile_fseek(f, pos, SEEK_SET) != 0 || qxFile_fread(piece, 1, size_t(n), f) != size_t(n))
             return false;
-        for (Int32 i = n - 1; i >= 0 && back > 0; --i)
-        {
-            if (first)
-            {
-                first = false;
-                /* a terminated last line: its line feed belongs to it, not to the one before */
-                if (piece[i] == '\n')
-                    continue;
-            }
-            if (piece[i] == '\n')
-            {
-                at = pos + i + 1;
-                --back;
-            }
-        }
+        stepBack(piece, pos, n, s);
     }
-    *end = back > 0 ? 0 : at;
+    *end = s.back > 0 ? 0 : s.at;
     return true;
+}
+
+/* Copies n bytes from src down to dst (dst below src, the ranges may overlap): a line at a
+   time, inline, without the call and size dispatch of memmove. Each load comes before any
+   store that could reach its bytes: the last 16 first, the rest upwards. */
+static inline void moveDown(UInt8* dst, const UInt8* src, size_t n)
+{
+    if (n >= 16)
+    {
+        UInt64 tail[2];
+        std::memcpy(tail, src + n - 16, 16);
+        for (size_t k = 0; k + 16 < n; k += 16)
+        {
+            UInt64 chunk[2];
+            std::memcpy(chunk, src + k, 16);
+            std::memcpy(dst + k, chunk, 16);
+        }
+        std::memcpy(dst + n - 16, tail, 16);
+    }
+    else if (n >= 8)
+    {
+        UInt64 head, tail;
+        std::memcpy(&head, src, 8);
+        std::memcpy(&tail, src + n - 8, 8);
+        std::memcpy(dst, &head, 8);
+        std::memcpy(dst + n - 8, &tail, 8);
+    }
+    else
+        for (size_t k = 0; k < n; ++k)
+            dst[k] = src[k];
+}
+
+/* Closes up piece[r, n) over each CR that a line feed follows in it; returns the end of what
+   is left. A CR ending the piece stays out when *pendingCr comes back true: the next piece
+   decides it. last: the piece ends the range, so such a CR is kept. Done in place, so that
+   the CRC is taken over the piece in one call, not one per line. */
+static size_t dropCrBeforeLf(UInt8* piece, size_t r, size_t n, bool last, bool* pendingCr)
+{
+    size_t w = r;
+    *pendingCr = false;
+    while (r < n)
+    {
+        const void*  cr = std::memchr(piece + r, '\r', n - r);
+        const size_t at = cr ? size_t(static_cast<const UInt8*>(cr) - piece) : n;
+        if (w != r)
+            moveDown(piece + w, piece + r, at - r);
+        w += at - r;
+        if (at == n)
+            break;
+        if (at + 1 == n)
+        {
+            *pendingCr = !last;
+            if (last)
+                piece[w++] = '\r';
+        }
+        else if (piece[at + 1] != '\n')
+            piece[w++] = '\r';
+        r = at + 1;
+    }
+    return w;
 }
 
 UInt32 qxMath_calcCRCFromTextFileExt(UInt32 seed, const WChar* path, int skipStart, int skipEnd)
@@ -152,16 +225,30 @@ UInt32 qxMath_calcCRCFromTextFileExt(UInt32 seed, const WChar* path, int skipSta
     if (!f)
         return 0xFFFFFFFF;
     /* the size it has now: bytes a growing file adds later are not its lines yet */
-    const Int32 size = qxFile_fseek(f, 0, SEEK_END) == 0 ? qxFile_ftell(f) : -1;
+    Int32 size = qxFile_fseek(f, 0, SEEK_END) == 0 ? qxFile_ftell(f) : -1;
     Int32 end = size;
-    if (size < 0 || (skipEnd > 0 && !endOfIncludedLines(f, size, skipEnd, &end)))
+    UInt8  piece[kTextPiece];
+    size_t held = 0;   /* a file of one piece, read whole before its end is found */
+    if (size >= 0 && size <= Int32(sizeof piece))
+    {
+        qxFile_rewind(f);
+        held = qxFile_fread(piece, 1, size_t(size), f);
+        size = end = Int32(held);
+        if (skipEnd > 0)
+        {
+            LinesFromEnd s{size, skipEnd};
+            stepBack(piece, 0, size, s);
+            end = s.back > 0 ? 0 : s.at;
+        }
+    }
+    else if (size < 0 || (skipEnd > 0 && !endOfIncludedLines(f, size, skipEnd, &end, piece)))
     {
         qxFile_wfclose(f);
         return seed;
     }
-    qxFile_rewind(f);
+    else
+        qxFile_rewind(f);
 
-    UInt8  piece[kTextPiece];
     UInt32 crc = seed;
     Int32  pos = 0;
     int    skipped = 0;
@@ -169,7 +256,7 @@ UInt32 qxMath_calcCRCFromTextFileExt(UInt32 seed, const WChar* path, int skipSta
     while (pos < end)
     {
         const size_t want = size_t(end - pos) < sizeof piece ? size_t(end - pos) : sizeof piece;
-        const size_t n = qxFile_fread(piece, 1, want, f);
+        const size_t n = held ? want : qxFile_fread(piece, 1, want, f);
         if (n == 0)
             break;
         size_t r = 0;
@@ -188,31 +275,12 @@ UInt32 qxMath_calcCRCFromTextFileExt(UInt32 seed, const WChar* path, int skipSta
         pos += Int32(n);
         if (r == n)
             continue;
-        if (pendingCr)
-        {
-            pendingCr = false;
-            if (piece[r] != '\n')
-                crc = qxMath_calcCRC32(crc, "\r", 1);
-        }
-        /* a CR right before a line feed is not a byte of the line, as text mode reads it */
-        while (r < n)
-        {
-            const void* cr = std::memchr(piece + r, '\r', n - r);
-            if (!cr)
-            {
-                crc = qxMath_calcCRC32(crc, piece + r, n - r);
-                break;
-            }
-            const size_t at = size_t(static_cast<const UInt8*>(cr) - piece);
-            crc = qxMath_calcCRC32(crc, piece + r, at - r);
-            if (at + 1 == n)
-                pendingCr = pos < end;   /* decided by the next piece; the range's last byte is kept */
-            if (at + 1 == n && !pendingCr)
-                crc = qxMath_calcCRC32(crc, "\r", 1);
-            else if (at + 1 < n && piece[at + 1] != '\n')
-                crc = qxMath_calcCRC32(crc, "\r", 1);
-            r = at + 1;
-        }
+        if (pendingCr && piece[r] != '\n')
+            crc = qxMath_calcCRC32(crc, "\r", 1);
+        /* a CR right before a line feed is not a byte of the line, as text mode reads it;
+           the range's last byte is kept */
+        const size_t w = dropCrBeforeLf(piece, r, n, pos >= end, &pendingCr);
+        crc = qxMath_calcCRC32(crc, piece + r, w - r);
     }
     qxFile_wfclose(f);
     if (pendingCr)

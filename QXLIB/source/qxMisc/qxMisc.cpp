@@ -47,7 +47,7 @@ int hexValue(TChar c)
         return c - 'a' + 10;
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
-    return 0;
+    return -1;
 }
 
 template <class C>
@@ -144,6 +144,14 @@ int qxMisc_readHexString(unsigned char* out, const TChar* hex, size_t* count)
 {
     if (!out || !hex)
         return QX_ERROR;
+    // every character a hex digit, or nothing is read: "zz" is no pair of zeros
+    for (const TChar* p = hex; *p; ++p)
+        if (hexValue(*p) < 0)
+        {
+            if (count)
+                *count = 0;
+            return QX_ERROR;
+        }
     size_t n = 0;
     for (const TChar* p = hex; *p; p += 2)
     {

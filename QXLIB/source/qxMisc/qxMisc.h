@@ -25,7 +25,8 @@ int   qxMisc_formatMemAsPrint(WChar* out, const void* bytes, WChar replacement, 
 int   qxMisc_formatMemAsPrintA(char* out, const void* bytes, char replacement, size_t count);
 /* Two lower-case hex digits a byte; out holds 2 * count + 1 characters. */
 int   qxMisc_writeHexString(TChar* out, const void* bytes, size_t count);
-/* Pairs of hex digits (either case) to bytes; an odd last digit is a byte of its own. */
+/* Pairs of hex digits (either case) to bytes; an odd last digit is a byte of its own. 0;
+   32768 for a null argument or a character that is no hex digit (nothing read, count 0). */
 int   qxMisc_readHexString(unsigned char* out, const TChar* hex, size_t* count);
 /* The little-endian 16-bit value at row * 16 + column * 2, stored when it lies inside length. */
 void  qxMisc_getShortFromByteArrayByOffset(short* value, const void* bytes, size_t length, int column, int row);

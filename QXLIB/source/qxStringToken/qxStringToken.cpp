@@ -76,6 +76,33 @@ int csvToken(C* out, const C* in, const C* skip, const C* trim, const C* remove,
     bool done = false;
     if (start < len && Q && in[start] == Q)
     {
+        /* a field enclosed in quotes as CSV writes it: a doubled quote stands for one,
+           and nothing but trimmed characters lies between the closing quote and the
+           separator, a stop character or the end */
+        size_t j = start + 1;
+        for (; j < len; ++j)
+        {
+            if (in[j] != Q)
+                t[tl++] = in[j];
+            else if (j + 1 < len && in[j + 1] == Q)
+                t[tl++] = in[j++];
+            else
+                break;
+        }
+        size_t after = j + 1;
+        while (j < len && after < len && after <= last && inSet(in[after], trim))
+            ++after;
+        if (j < len && (after >= len || after > last))
+            used = len, done = true;
+        else if (j < len && inSet(in[after], separators))
+            used = after + 1, done = true;
+        else if (j < len && inSet(in[after], stop))
+            used = after, done = true;
+        else
+            tl = 0;   /* anything else is read as before */
+    }
+    if (!done && start < len && Q && in[start] == Q)
+    {
         size_t run = 0;
         while (start + run <= last && in[start + run] == Q)
             ++run;
@@ -216,9 +243,26 @@ template <class C> std::basic_string<C> doubled(const C* text, C q)
     return s;
 }
 
-bool needsQuotes(const TChar* text, const TChar* separator, const TChar* separator2, bool always)
+/* quoted when asked, or when the text holds a separator, the quote or a line break,
+   which a reader could not otherwise tell from the field's end */
+bool needsQuotes(const TChar* text, const TChar* separator, const TChar* separator2, TChar quote, bool always)
 {
-    return always || (separator && contains(text, separator[0])) || (separator2 && contains(text, separator2[0]));
+    return always || (separator && contains(text, separator[0])) || (separator2 && contains(text, separator2[0])) ||
+           contains(text, quote) || contains(text, TEXT('\n')) || contains(text, TEXT('\r'));
+}
+
+/* at most count characters of the doubled body, never ending inside a doubled quote */
+std::basic_string<TChar> cutDoubled(const std::basic_string<TChar>& body, TChar q, size_t count)
+{
+    size_t n = 0;
+    while (n < body.size())
+    {
+        const size_t step = body[n] == q && n + 1 < body.size() && body[n + 1] == q ? 2 : 1;
+        if (n + step > count)
+            break;
+        n += step;
+    }
+    return body.substr(0, n);
 }
 
 } // namespace
@@ -338,14 +382,14 @@ int qxStringToken_formatCSV(TChar* out, const TChar* text, const TChar* separato
     if (!out || !text)
         return QX_SUCCESS;
     const TChar q = quote && *quote ? quote[0] : TEXT('"');
-    bool quoted = needsQuotes(text, separator, separator2, alwaysQuote);
+    bool quoted = needsQuotes(text, separator, separator2, q, alwaysQuote);
     std::basic_string<TChar> body = doubled(text, q);   /* built apart: out may be text */
     size_t limit = count > 0 ? static_cast<size_t>(count) : 0;
     std::basic_string<TChar> field;
     if (quoted && count > 0 && limit < 2)
         field.clear();   /* no room for the two quotes */
     else if (quoted)
-        field = q + body.substr(0, count > 0 ? limit - 2 : body.size()) + q;
+        field = q + cutDoubled(body, q, count > 0 ? limit - 2 : body.size()) + q;
     else
         field = body.substr(0, count > 0 ? limit : body.size());
     Traits<TChar>::copy(out, field.c_str(), field.size() + 1);
@@ -361,7 +405,7 @@ int qxStringToken_formatCSVExt(TChar** handle, const TChar* text, const TChar* s
         return qxStringDynamic_add(handle, text) == QX_SUCCESS ? QX_SUCCESS : QX_ERROR;
     const TChar q = quote[0];
     std::basic_string<TChar> body = doubled(text, q);
-    if (needsQuotes(text, separator, separator2, alwaysQuote))
+    if (needsQuotes(text, separator, separator2, q, alwaysQuote))
         body = q + body + q;
     return qxStringDynamic_add(handle, body.c_str()) == QX_SUCCESS ? QX_SUCCESS : QX_ERROR;
 }

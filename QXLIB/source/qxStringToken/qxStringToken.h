@@ -22,7 +22,10 @@ int qxStringToken_getAToken(char* out, const char* in, const char* skip, const c
                             const char* separators, const char* stop);
 
 /* CSV field reader: quote is a text whose first character is the quote (null: none); the
-   output may be the input itself; count bounds the output (0: the input's length). */
+   output may be the input itself; count bounds the output (0: the input's length). A
+   field enclosed in quotes with nothing but trimmed characters after its closing quote
+   reads as standard CSV (a doubled quote is one); other fields as the older writers
+   wrote them. */
 int qxStringToken_getTTokenExtN(TChar* out, const TChar* in, const TChar* skip, const TChar* trim, const TChar* remove,
                                 const TChar* separators, const TChar* stop, const TChar* quote, int count);
 int qxStringToken_getTTokenExt(TChar* out, const TChar* in, const TChar* skip, const TChar* trim, const TChar* remove,
@@ -53,10 +56,13 @@ int qxStringToken_getCSVP(WChar** out, const WChar* in, const WChar* skip, const
 /* 0 and at most count characters after the prefix when text begins with it; else 32768. */
 int qxStringToken_getAfterPrefixN(TChar* out, const TChar* text, const TChar* prefix, bool caseSensitive, int count);
 
-/* Writes text as one CSV field of at most count characters (quote null: '"'). */
+/* Writes text as one CSV field of at most count characters (quote null: '"'), enclosed
+   when asked or when it holds a separator, the quote or a line break; every quote is
+   doubled and a cut never splits a doubled one. */
 int qxStringToken_formatCSV(TChar* out, const TChar* text, const TChar* separator, const TChar* separator2,
                             const TChar* quote, bool alwaysQuote, int count);
-/* Appends text as one CSV field to a growing string (quote null: no quoting). */
+/* Appends text as one CSV field to a growing string, enclosed as above (quote null: the
+   text as it is). */
 int qxStringToken_formatCSVExt(TChar** handle, const TChar* text, const TChar* separator, const TChar* separator2,
                                const TChar* quote, bool alwaysQuote);
 /* Writes text as one spreadsheet text field of at most count characters. */

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 #include "mdlHeap.h"
 #include "qxMSWChar.h"
 #include "qxStringTruncate.h"
@@ -211,15 +213,29 @@ int qxStringTruncate_atRightSeparatorA(char* text, char separator, int maxLength
     if (!text)
         return QX_ERROR;
     size_t n = std::strlen(text);
-    auto* wide = static_cast<WChar*>(dlmSystem_mdlMalloc((n + 1) * sizeof(WChar)));
-    if (!wide)
-        return QX_ERROR;
-    qxMSWChar_fromMonoN(wide, text, static_cast<int>(n + 1));
+    if (maxLength >= 0 && n <= static_cast<size_t>(maxLength))
+        return QX_SUCCESS;
+    std::vector<WChar> original(n + 1), wide(n + 1);
+    qxMSWChar_fromMonoN(original.data(), text, static_cast<int>(n + 1));
     WChar sep[2] = {static_cast<WChar>(static_cast<unsigned char>(separator)), 0};
     if (separator & 0x80)
         qxMSWChar_fromMonoN(sep, std::string(1, separator).c_str(), 2);
-    int status = qxStringTruncate_atRightSeparator(wide, sep[0], maxLength);
-    qxMSWChar_toMonoN(text, wide, static_cast<int>(n + 1));
-    dlmSystem_mdlFree(wide);
-    return status;
+    /* shortened by characters, measured in bytes: a character of several bytes takes
+       more of the maximum, so the wide maximum shrinks until the 8-bit text fits */
+    std::string out(n + 1, '\0');
+    const size_t characters = wcslen(original.data());
+    int m = characters > static_cast<size_t>(maxLength) ? maxLength : static_cast<int>(characters) - 1;
+    for (;; --m)
+    {
+        std::copy(original.begin(), original.end(), wide.begin());
+        const int status = qxStringTruncate_atRightSeparator(wide.data(), sep[0], m);
+        if (status != QX_SUCCESS)
+            return status;
+        qxMSWChar_toMonoN(out.data(), wide.data(), static_cast<int>(n + 1));
+        const size_t bytes = std::strlen(out.c_str());
+        if (bytes <= static_cast<size_t>(maxLength))
+            break;
+    }
+    std::memcpy(text, out.c_str(), std::strlen(out.c_str()) + 1);
+    return QX_SUCCESS;
 }

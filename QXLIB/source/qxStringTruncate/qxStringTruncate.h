@@ -34,4 +34,6 @@ int qxStringTruncate_atRightSeparatorExt(WChar* text, const WChar* ellipsis, WCh
 int qxStringTruncate_atRightSeparatorAExt(char* text, const char* ellipsis, char separator, int maxLength,
                                           const char* quotes);
 int qxStringTruncate_atRightSeparator(WChar* text, WChar separator, int maxLength);
+/* The 8-bit form shortens by whole characters and keeps within maxLength bytes; 0 when
+   the text fits (changed or not), 32768 for a null text or when no cut fits. */
 int qxStringTruncate_atRightSeparatorA(char* text, char separator, int maxLength);

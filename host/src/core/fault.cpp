@@ -115,7 +115,8 @@ struct FromEnvironment
         {
             const std::string& f = fields[1];
             fault = f == "denied" ? hostTesting::Fault::AccessDenied : f == "sharing" ? hostTesting::Fault::Sharing
-                    : f == "exit" ? hostTesting::Fault::Exit : hostTesting::Fault::DiskFull;
+                    : f == "exit" ? hostTesting::Fault::Exit : f == "filled" ? hostTesting::Fault::DiskFilled
+                    : hostTesting::Fault::DiskFull;
         }
         unsigned kinds = fields.size() > 2 ? 0 : hostTesting::FaultAll;
         for (size_t at = 0; fields.size() > 2 && at <= fields[2].size();)
@@ -147,6 +148,8 @@ Action hit(Kind kind, const std::string& what)
     std::string call = std::string(kKindNames[kind]) + " " + what;
     if (!s.fromEnvironment)
         s.log.push_back(call);
+    if (s.fault == hostTesting::Fault::DiskFilled && s.nth && s.calls > s.nth)
+        return kind == Rename || kind == Remove || kind == Statement ? None : DiskFull;
     if (s.calls != s.nth)
         return None;
     s.faulted = call;
@@ -155,7 +158,8 @@ Action hit(Kind kind, const std::string& what)
     case hostTesting::Fault::Exit: ::_exit(hostTesting::kFaultExitStatus);
     case hostTesting::Fault::AccessDenied: return AccessDenied;
     case hostTesting::Fault::Sharing: return Sharing;
-    case hostTesting::Fault::DiskFull: break;
+    case hostTesting::Fault::DiskFull:
+    case hostTesting::Fault::DiskFilled: break;
     }
     return DiskFull;
 }

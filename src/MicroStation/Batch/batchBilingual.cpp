@@ -36,7 +36,7 @@ namespace batchbilingual {
 constexpr int    BOX_INFO = -97, BOX_QUESTION = -112, BOX_WARNING = -119;
 constexpr int    ICON_CRITICAL = 4;
 constexpr size_t FIELD_COUNT = 9;
-constexpr size_t FILE_FIELD_MAX = 255, TEXT_FIELD_MAX = 511, NAME_FIELD_MAX = 255, NUMBER_FIELD_MAX = 63;
+constexpr size_t FILE_FIELD_MAX = 255, NAME_FIELD_MAX = 255, NUMBER_FIELD_MAX = 63;
 constexpr size_t TEXT_BYTES_MAX = 511;
 constexpr int    FEATURE_TYPE_Dimension = 6;
 
@@ -70,10 +70,13 @@ bool sameNoCase(const std::wstring& a, const std::wstring& b)
     return true;
 }
 
+enum class Stored { Whole, Cut, Foreign };
+
 /* "\n" (two characters) back to a line break and "\\" to one backslash, as the export
    writes them; any other backslash stays as it stands (files of older exports). The text
-   cut to its stored size. */
-void storeText(char* field, const std::wstring& text)
+   is cut to its stored size after that (Cut); Foreign when it holds a character that
+   Windows-1252, the drawing's text, cannot hold. */
+Stored storeText(char* field, const std::wstring& text)
 {
     std::wstring out;
     for (size_t i = 0; i < text.size(); ++i)
@@ -87,8 +90,17 @@ void storeText(char* field, const std::wstring& text)
         else
             out += text[i];
     }
+    const bool cut = out.size() > TEXT_BYTES_MAX;
+    if (cut)
+        out.resize(TEXT_BYTES_MAX);
     qxData_wideToCp1252Field(field, TEXT_BYTES_MAX + 1, out.c_str());
+    WChar back[TEXT_BYTES_MAX + 1];
+    qxData_wideFromCp1252Field(back, std::size(back), field, TEXT_BYTES_MAX + 1);
+    return out != back ? Stored::Foreign : cut ? Stored::Cut : Stored::Whole;
 }
+
+/* Saves the active drawing; an ERROR naming it when that fails. */
+bool saveActive(ScanStatisticsS* statistics);
 
 /* The active model's first element of each graphic group, by one scan of the model. */
 struct GroupIndex
@@ -162,10 +174,24 @@ void settingsFromKeyins(DRAFT_BILINGUAL_TEXT* record)
 enum class OpenResult { Opened, Skip, Stop, Fail };
 
 /* Opens the record's design file and model and readies it for placing. */
-OpenResult openDesign(const std::wstring& file, const std::wstring& model, const WChar* databaseName,
-                      const WChar* fileDsnDirs, ScanStatisticsS* statistics)
+bool saveActive(ScanStatisticsS* statistics)
 {
-    mdlSystem_saveDesignFile();
+    if (mdlSystem_saveDesignFile() == SUCCESS)
+        return true;
+    wchar_t active[MAXFILELENGTH] = L"";
+    qxDgnFile_getActiveDgnName(active, true);
+    errorMsg_logInfoV(TEXT("ERROR: The design file '%ls' could not be saved: its imported texts were not kept."),
+                      active);
+    countStat(statistics, SCAN_STAT_ERRORS);
+    return false;
+}
+
+/* Opens the record's design file and model and readies it for placing; *saved false when
+   the drawing before it could not be saved. */
+OpenResult openDesign(const std::wstring& file, const std::wstring& model, const WChar* databaseName,
+                      const WChar* fileDsnDirs, ScanStatisticsS* statistics, bool* saved)
+{
+    *saved = saveActive(statistics);
     if (qxDgnFile_openDesignAndModel(file.c_str(), model.empty() ? nullptr : model.c_str()) != QX_SUCCESS)
     {
         const int answer =
@@ -355,7 +381,7 @@ int batch_importBilingualText(const WChar* inputFile, const WChar* databaseName,
     }
 
     int                       s = QX_ERROR;
-    bool                      stop = false;
+    bool                      stop = false, failed = false;
     std::wstring              previous;
     bool                      havePrevious = false;
     GroupIndex                index;
@@ -388,8 +414,7 @@ int batch_importBilingualText(const WChar* inputFile, const WChar* databaseName,
 
         DRAFT_BILINGUAL_TEXT& global = gSettings.dialog.tools.draftTextSettings;
         std::memset(&global, 0, sizeof global);
-        storeText(global.String1, f[1].substr(0, TEXT_FIELD_MAX));
-        storeText(global.String2, f[2].substr(0, TEXT_FIELD_MAX));
+        const Stored first = storeText(global.String1, f[1]), second = storeText(global.String2, f[2]);
         global.GraphicGroup = Int32(std::wcstol(f[5].c_str(), nullptr, 10));
         global.pointsSA1 = {std::wcstod(f[6].c_str(), nullptr), std::wcstod(f[7].c_str(), nullptr),
                             std::wcstod(f[8].c_str(), nullptr)};
@@ -400,7 +425,10 @@ int batch_importBilingualText(const WChar* inputFile, const WChar* databaseName,
             const std::wstring file = trimmed(f[0].substr(0, mark));
             const std::wstring model = mark == std::wstring::npos ? std::wstring() : trimmed(f[0].substr(mark + 1));
             index = GroupIndex();
-            switch (openDesign(file, model, databaseName, fileDsnDirs, statistics))
+            bool saved = true;
+            const OpenResult opened = openDesign(file, model, databaseName, fileDsnDirs, statistics, &saved);
+            failed = failed || !saved;
+            switch (opened)
             {
             case OpenResult::Opened: s = QX_SUCCESS; break;
             case OpenResult::Skip: s = QX_ERROR; break;
@@ -413,12 +441,26 @@ int batch_importBilingualText(const WChar* inputFile, const WChar* databaseName,
         }
         previous = f[0];
         havePrevious = true;
-        if (s == QX_SUCCESS)
-            s = placeRecord(f, index, statistics);
+        if (s != QX_SUCCESS)
+            continue;
+        if (first == Stored::Foreign || second == Stored::Foreign)
+        {
+            /* the old text stays: placing it would store '?' for what the drawing cannot hold */
+            errorMsg_logInfoV(TEXT("ERROR: The texts of graphic group %d in '%ls' hold characters a drawing's text ")
+                              TEXT("cannot hold: the old text was kept."),
+                              int(global.GraphicGroup), f[0].c_str());
+            countStat(statistics, SCAN_STAT_ERRORS);
+            failed = true;
+            continue;
+        }
+        if (first == Stored::Cut || second == Stored::Cut)
+            errorMsg_logInfoV(TEXT("WARNING: A text of graphic group %d in '%ls' was cut to %d characters."),
+                              int(global.GraphicGroup), f[0].c_str(), int(TEXT_BYTES_MAX));
+        s = placeRecord(f, index, statistics);
     }
     qxTextFile_close(&in);
-    mdlSystem_saveDesignFile();
+    failed = !saveActive(statistics) || failed;
     start.reopen();
     restoreLock();
-    return s;
+    return failed ? QX_ERROR : s;
 }

@@ -701,8 +701,14 @@ int commandFunc_processModelsFunc(DgnModelRefP model, BATCH_PROCESS_Args** args)
     /* the host keeps a file's changes until it is saved: each file's work is kept before
        the batch opens the next */
     if ((context->bSearchRun || context->bCommandsRun) && qxDgnFile_isActiveModel(model) &&
-        !gSettings.dialog.batchProcess.biPreview)
-        mdlSystem_saveDesignFile();
+        !gSettings.dialog.batchProcess.biPreview && mdlSystem_saveDesignFile() != SUCCESS)
+    {
+        errorMsg_logInfoV(TEXT("ERROR: The design file '%ls' could not be saved: its changes were not kept."),
+                          context->cFileName);
+        if (context->pStatistics)
+            count(*context->pStatistics, SCAN_STAT_ERRORS);
+        result = QX_ERROR;
+    }
 
     if (gSettings.dialog.report.iType == 0 &&
         !(context->cReportDatabase[0] && qxDB_isDBActive(context->cReportDatabase)) &&

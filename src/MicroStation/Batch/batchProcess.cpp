@@ -556,6 +556,8 @@ int batch_processDesignFile(const WChar* databaseName, const WChar* fileDsnDirs,
         *passed += int(context->iNumPassed);
     qxMisc_displayMSPrompts(true);
     clipBorder_freeClipArray(&clips);
+    if (context->bAbort)
+        return BATCH_ABORTED;
 
     if (!reportRun || status != QX_SUCCESS || context->bAbort || !gSettings.dialog.report.iWaterMarks)
         return status;
@@ -608,6 +610,7 @@ int batch_process(const WChar* reportName, const WChar* userReportName, StringLi
     const std::wstring tables = loadedTables();
     const long         members = list ? mdlStringList_size(list) : 0;
     const int          rows = int(members / 2);
+    int                failedRows = 0;
     for (long i = 0; run && i < members; i += 2)
     {
         MSWChar*   text = nullptr;
@@ -654,6 +657,14 @@ int batch_process(const WChar* reportName, const WChar* userReportName, StringLi
             *passedTotal += passed;
         if (thirdTotal)
             *thirdTotal += third;
+        /* a drawing whose work failed is not checked; the batch goes on with the next */
+        const bool aborted = status == BATCH_ABORTED || mdlSystem_extendedAbortRequested();
+        if (status != QX_SUCCESS && !aborted)
+        {
+            ++failedRows;
+            if (stats->counts[SCAN_STAT_SKIPPED] == skippedBefore)
+                countStat(stats, SCAN_STAT_SKIPPED);
+        }
         /* a file that was not checked is neither conformed nor failed */
         const bool checked = stats->counts[SCAN_STAT_SKIPPED] == skippedBefore;
         if (reportRun && checked)
@@ -664,7 +675,7 @@ int batch_process(const WChar* reportName, const WChar* userReportName, StringLi
         }
         else if (!reportRun && filesConformed)
             *filesConformed = stats->counts[SCAN_STAT_CHANGED];
-        if (status != QX_SUCCESS || mdlSystem_extendedAbortRequested())
+        if (aborted)
             break;
     }
 
@@ -680,7 +691,12 @@ int batch_process(const WChar* reportName, const WChar* userReportName, StringLi
     if (listBuiltHere)
         reportFile_destroyList();
     refreshReportStore();
-    return QX_SUCCESS;
+    if (failedRows > 0)
+    {
+        errorMsg_logInfoV(TEXT("ERROR: %d of %d design files were not processed completely."), failedRows, rows);
+        return QX_ERROR;
+    }
+    return run ? QX_SUCCESS : QX_ERROR;
 }
 
 /* ---- the Batch Process command ---- */

@@ -11,13 +11,17 @@ int batch_processPrepare(const WChar* features, WChar* reportName, const WChar* 
                          const WChar* fileDsnDirs, const WChar* reportFileDsnDirs);
 
 /* The loop over the rows of list (null: the active model's list); the five totals (may be
-   null) are added to. Always 0. */
+   null) are added to. A row whose work fails is counted as not checked (SCAN_STAT_SKIPPED)
+   and the loop goes on with the next; the user's abort ends it. QX_SUCCESS, or QX_ERROR
+   (with an ERROR line) when a row failed or the output file could not be opened. */
 int batch_process(const WChar* reportName, const WChar* userReportName, StringListP list, const WChar* plotShapes,
                   int* errorsTotal, int* passedTotal, int* filesConformed, int* filesFailed, int* thirdTotal,
                   BATCH_ProcessModelFunc func, bool reportRun, bool searchRun, bool commandsRun, bool processRefs,
                   const WChar* inputFile, const WChar* outputFile, ScanStatisticsS* statistics);
 
-/* One row of the list. */
+/* One row of the list: QX_SUCCESS, QX_ERROR when its work failed, BATCH_ABORTED when the
+   user stopped it. */
+#define BATCH_ABORTED 3
 int batch_processDesignFile(const WChar* databaseName, const WChar* fileDsnDirs, const WChar* reportFileDsnDirs,
                             const WChar* designFile, const WChar* levels, const WChar* featureTables,
                             const WChar* reportName, const WChar* userReportName, int* errors, int* passed,

@@ -11,6 +11,8 @@
 #include "batchProcess.h"
 #include "batchReportTables.h"
 #include "certify.h"
+#include "certifyCmd.h"
+#include "disciplineFile.h"
 #include "errorMsg.h"
 #include "featureEdit.h"
 #include "featureTables.h"
@@ -22,6 +24,7 @@
 #include "qxCell.h"
 #include "qxData.h"
 #include "qxDgnFile.h"
+#include "qxFile.h"
 #include "qxDialogMsgBox.h"
 #include "qxStringDynamic.h"
 #include "qxTChar.h"
@@ -38,6 +41,7 @@
 #include "toolsDrawingScale.h"
 #include "users.h"
 #include "watermarkRead.h"
+#include "winCrt.h"
 
 namespace batchgenerate {
 
@@ -118,6 +122,9 @@ struct RunState
     bool    periodSwitchedOff = false;
     bool    documentsOpen = false;
     int     status = QX_SUCCESS;   /* the report's tables could not be made: nothing is written */
+    bool    rowsFailed = false;    /* a drawing's work failed (said as it happened) */
+    bool    documentsFailed = false;
+    bool    staging = false;       /* native: the run's files go in place together at its end */
     bool    hadLibrary = false;
     WChar   library[QXCELL_PATH_SIZE] = L"";
     wchar_t report[256] = L"";
@@ -289,7 +296,7 @@ void openDocuments(RunState& state)
 }
 
 /* Step 12's writing of the documents: the four a run always has, the others when chosen. */
-void writeDocuments(const RunState& state)
+void writeDocuments(RunState& state)
 {
     const DICTIONARY_SETTINGS_REPORT& report = gSettings.dialog.report;
     if (!state.documentsOpen || (report.iType != 1 && !report.file.iOutputXML))
@@ -311,11 +318,26 @@ void writeDocuments(const RunState& state)
         CXmlDom**  dom = nullptr;
         CXmlNode** root = nullptr;
         CXmlNode** allRows = nullptr;
-        if (!d.chosen || reportXml_getDomRefAndRootNode(d.kind, &dom, &root, &allRows) != QX_SUCCESS || !*dom)
-            continue;
-        wchar_t table[REPORT_TABLE_NAME_SIZE];
+        wchar_t    table[REPORT_TABLE_NAME_SIZE];
         report_getReportName(table, state.report, d.kind);
-        reportXml_exportFile(table, *dom, report.iType == 0);
+        if (!d.chosen)
+        {
+            /* an earlier run's file of a table this run does not fill goes, now that the
+               run's own files are written */
+            wchar_t path[MAXFILELENGTH];
+            if (state.status == QX_SUCCESS &&
+                disciplineFile_buildReportFileName(path, table, L"xml", report.iType == 0) == QX_SUCCESS &&
+                qxFile_existsW(path))
+                _wremove(path);
+            continue;
+        }
+        if (reportXml_getDomRefAndRootNode(d.kind, &dom, &root, &allRows) != QX_SUCCESS || !*dom)
+            continue;
+        if (reportXml_exportFile(table, *dom, report.iType == 0) != QX_SUCCESS)
+        {
+            errorMsg_logInfoV(TEXT("ERROR: The report file of table '%ls' could not be written."), table);
+            state.documentsFailed = true;
+        }
     }
 }
 
@@ -345,8 +367,10 @@ std::wstring summaryText(const Totals& t, const ScanStatisticsS& statistics)
     text = formatted(L"Total number of %lselements checked = %d\nTotal number of errors = %d\nNumber of files "
                      L"conformed = %d of %d\n",
                      fence ? L"fence " : L"", checked, t.errors, t.conformed, t.conformed + t.failed);
-    if (gSettings.reportJob.iDesignsSkipped > 0)
-        text += formatted(L"Number of files not checked = %d\n", gSettings.reportJob.iDesignsSkipped);
+    /* those missing when the job was read, and those the run could not open or finish */
+    const int notChecked = gSettings.reportJob.iDesignsSkipped + statistics.counts[SCAN_STAT_SKIPPED];
+    if (notChecked > 0)
+        text += formatted(L"Number of files not checked = %d\n", notChecked);
     if (statistics.counts[STAT_REFERENCE_ERRORS] > 0)
         text += formatted(L"Errors found in Ref files = %d\n", statistics.counts[STAT_REFERENCE_ERRORS]);
     if (report.iCertify || report.iWaterMarks)
@@ -365,6 +389,12 @@ std::wstring summaryText(const Totals& t, const ScanStatisticsS& statistics)
 void runBatch(bool quiet, RunState& state, ScanStatisticsS& statistics)
 {
     DICTIONARY_SETTINGS_REPORT& report = gSettings.dialog.report;
+    /* the earlier run's report stays whole until this one's is */
+    if (report.iType == 1)
+    {
+        reportXml_beginStaging(state.report);
+        state.staging = true;
+    }
     openDocuments(state);
     wchar_t      date[BATCH_ACTION_DATE_SIZE] = L"";
     std::wstring userReport = fromField(report.cUserReportNameA);
@@ -384,16 +414,22 @@ void runBatch(bool quiet, RunState& state, ScanStatisticsS& statistics)
     }
     const std::wstring plotShapes = wideOf(gSettings.config.cBorderSheetsPlotShapeP);
     const std::time_t  start = std::time(nullptr);
-    batch_process(state.report, userReport.c_str(), nullptr, plotShapes.c_str(), &totals.errors, &totals.passed,
-                  &totals.conformed, &totals.failed, &totals.processed, report_processModelsFunc, true, false, false,
-                  false, nullptr, nullptr, &statistics);
+    state.rowsFailed =
+        batch_process(state.report, userReport.c_str(), nullptr, plotShapes.c_str(), &totals.errors, &totals.passed,
+                      &totals.conformed, &totals.failed, &totals.processed, report_processModelsFunc, true, false,
+                      false, false, nullptr, nullptr, &statistics) != QX_SUCCESS;
     totals.seconds = double(std::time(nullptr) - start);
 
     if (!quiet)
         errorMsg_logMessage(tcharOf(summaryText(totals, statistics)).data(), BOX_WARNING, MSGBOX_ICON_INFORMATION,
                             true);
     std::wstring user = report_currentUserName();
-    report_updateInfoTable(state.report, userReport.data(), date, user.data(), totals.errors, totals.passed);
+    if (report_updateInfoTable(state.report, userReport.data(), date, user.data(), totals.errors, totals.passed) !=
+        QX_SUCCESS)
+    {
+        errorMsg_logInfoV(TEXT("ERROR: The information of report '%ls' could not be written."), state.report);
+        state.documentsFailed = true;
+    }
 
     if (report.iCertify && gSettings.config.bWatermarksInstantInvalidate)
     {
@@ -420,12 +456,20 @@ int finish(RunState& state)
 {
     batch_cleanup();
     writeDocuments(state);
+    if (state.staging)
+    {
+        if (state.status == QX_SUCCESS && !state.documentsFailed)
+            state.documentsFailed = reportXml_commitStaging() != QX_SUCCESS;
+        else
+            reportXml_abandonStaging();
+    }
     for (int kind : REPORT_KINDS)
         reportXMl_destroyDomRefAndRootNode(kind);
     if (state.status == QX_SUCCESS)
         reportFile_exportReports(&gSettings.dialog.report);
 
     gSettings.dialog.report.iCertify = 0;
+    certify_restoreScanSettings();
     if (state.periodSwitchedOff)
         gSettings.dialog.conform.period.bActiveDate1 = true;
     DICTIONARY_SETTINGS_CONFORM& conform = gSettings.dialog.conform;
@@ -465,8 +509,11 @@ int batch_report_generate(bool quiet)
         run(quiet, state, statistics);
         state.restoreLibrary();
     }
-    sLastStatus = state.status;
-    return finish(state);
+    const int updated = finish(state);
+    sLastStatus = state.status != QX_SUCCESS ? state.status
+                  : state.rowsFailed || state.documentsFailed ? QX_ERROR
+                                                              : QX_SUCCESS;
+    return updated;
 }
 
 int batch_runUnattended(const MSWChar* jobFile)

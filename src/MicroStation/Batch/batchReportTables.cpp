@@ -42,7 +42,13 @@ std::wstring escaped(const std::wstring& text)
     return out.data();
 }
 
+/* A table's name as the statements write it (report_sqlTableName). */
 std::wstring quoted(const wchar_t* name)
+{
+    return report_sqlTableName(name);
+}
+
+std::wstring quotedColumn(const wchar_t* name)
 {
     WChar out[2 * REPORT_TABLE_NAME_SIZE + 3];
     return qxDB_quoteIdentifier(out, name) == QX_SUCCESS ? std::wstring(out) : std::wstring();
@@ -336,15 +342,16 @@ int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool er
     {
         wchar_t name[REPORT_TABLE_NAME_SIZE];
         report_getReportName(name, report, t.kind);
-        const std::wstring table = quoted(name);
         WChar error[1024] = L"";
         /* a table of an earlier run that this run does not fill goes too, as its file
            does in native storage, and so does one an interrupted run left without its
            information table (it belongs to no report); a table that is not there is fine */
         if (t.kind != REPORT_TABLE_Design || !exists)
-            qxDB_dropTable(table.c_str(), error);
+            qxDB_dropTable(quoted(name).c_str(), error);
         if (!t.chosen)
             continue;
+        /* named after the drop: the new table is the one plain statements make */
+        const std::wstring table = quoted(name);
         int status = reportXml_initDomRefAndRootNode(t.kind, name, true);
         if (status != QX_SUCCESS)
             return failed(status, report_format(L"its document '%ls' could not be started", name));
@@ -393,7 +400,7 @@ int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool er
         report_format(L"INSERT INTO %ls (%ls, %ls, %ls, %ls) VALUES (%ld, '%ls', '%ls', '%ls');", infoQuoted.c_str(),
                L"Report_Number", L"User_Name", L"Action_Date", L"Action", number, user.c_str(), when.c_str(), action),
         /* User is a reserved word on some servers */
-        report_format(L"INSERT INTO %ls (%ls, %ls, %ls) VALUES ('%ls', '%ls', '%ls');", infoQuoted.c_str(), quoted(L"User").c_str(),
+        report_format(L"INSERT INTO %ls (%ls, %ls, %ls) VALUES ('%ls', '%ls', '%ls');", infoQuoted.c_str(), quotedColumn(L"User").c_str(),
                L"Action_Date", L"Action", user.c_str(), when.c_str(), action),
     };
     int status = QX_ERROR;

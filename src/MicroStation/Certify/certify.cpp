@@ -953,6 +953,23 @@ int placeAll(FileRun& f, bool replaceWatermarks, const UserProfile* user, const 
             f.status(L"FAILED: ERRORS FOUND");
         return status;
     }
+    /* checksum A left out every cell of the list; a list cut to the record's field would
+       leave out fewer when verified, and the unchanged drawing would fail */
+    const std::wstring& exclusions = run.combinedExclusions.empty() ? run.currentExclusions : run.combinedExclusions;
+    const size_t        stored = std::char_traits<TChar>::length(tOfWide(exclusions).data());
+    const size_t        room = WATERMARK_EXCLUSION_LIST_CHARS;
+    if (stored > room)
+    {
+        showMessage(format(L"ERROR: Certification failure - the exclusion cell list is %d characters long (defined by "
+                           L"the configuration variable %ls%ls), and a watermark holds only %d.\n\nPlease shorten "
+                           L"the list.",
+                           int(stored), L"_QUILLMARSH_WATERMARK_CELL_EXCLUSIONS",
+                           run.combinedExclusions.empty() ? L"" : L" with the cells of the existing watermarks",
+                           int(room)),
+                    MSGBOX_ICON_CRITICAL);
+        f.status(L"EXCLUSION CELL LIST TOO LONG");
+        return QX_ERROR;
+    }
     DICTIONARY_SETTINGS_PROMPTS_DISABLED& off = gSettings.dialog.prompts.disabled;
     std::vector<const WATERMARK_MARKER_INFO*> markers;
     for (const auto& m : run.markers)
@@ -1182,7 +1199,7 @@ std::wstring judge(FileRun& f, WATERMARK_INFO& w, int* newState)
             text += format(L"Calculated Reference files checksum: '%08X'\n", sumB);
         }
         if (!run.options.checkUndisplayedRefs)
-            text += L"Reference files not displayed are ignored";
+            text += L"Reference files not displayed are ignored\n";
         if (!run.reprojected.empty())
             text += format(run.options.ignoreGeorefs
                                ? L"\nThe following reprojected reference files have been excluded from certification:\n'%ls'\n\n"
@@ -1444,8 +1461,10 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
             run->storedExclusions.clear();
             run->excludedLevels.clear();
         }
+        /* such a watermark stored no ignored-level list of its own; the configured
+           levels stay out of the scan all the same */
         if (newest && watermark_isVersionEqualOrLower(newest, TEXT("7.1.22")))
-            run->ignoredLevels.clear();
+            run->ignoredLevels = wideOfT(gSettings.config.cCheckIgnoredLevelsP);
         run->withA = run->withCD = false;
         for (int i = 0; i < watermark_numActive && i < WATERMARK_ARRAY_MAX; ++i)
         {
@@ -1489,6 +1508,7 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
             int matching = 0;
             for (const auto& m : run->markers)
                 matching += matchesPattern(wideOfT(m.cellName), run->markerCell);
+            const bool noMarker = (!run->markers.empty() && !matching) || (run->markers.empty() && run->watermarks.empty());
             if (!run->markers.empty() && !matching)
                 f.status(format(L"MISSING MARKER CELL '%ls'", run->markerCell.c_str()));
             if (run->markers.empty() && run->watermarks.empty())
@@ -1500,6 +1520,14 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
             f.text += L"Watermark details...\n";
             if (place)
                 result = placeAll(f, replaceWatermarks, user, featureTables, expiryTime, period);
+            /* a drawing asked to be certified that has no marker to certify at is not certified:
+               the run did not do its work for it */
+            if (place && noMarker && result == QX_SUCCESS)
+            {
+                errorMsg_logInfoV(TEXT("ERROR: The design file '%ls' was not certified: it holds no marker cell '%ls'."),
+                                  designFile, run->markerCell.c_str());
+                result = QX_ERROR;
+            }
             else if (!cellMissing && run->failedRun)
             {
                 int failed = 0;
@@ -1521,6 +1549,8 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
     {
         f.rows.clear();
         f.status(L"ERROR SAVING DGN");
+        errorMsg_logInfoV(TEXT("ERROR: The design file '%ls' could not be saved: its watermarks were not kept."),
+                          designFile);
         result = QX_ERROR;
     }
     if (opened && previous[0] && qxDgnFile_openDesignAndModel(previous, nullptr) != SUCCESS)

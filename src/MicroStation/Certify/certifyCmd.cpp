@@ -176,9 +176,20 @@ bool warnAboutOverrides(bool interactive)
 
 /* Certification scans everything: no fence (given back after the run), no selection set,
    every element type. */
+/* The user's switches a certify run overrides, kept for the run's end. */
+struct OverriddenSwitches
+{
+    bool                         held = false;
+    DICTIONARY_SETTINGS_SCANTYPE scanType{};
+    Int32                        selectionSet = 0, waterMarks = 0;
+};
+OverriddenSwitches sOverridden;
+
 void overrideScanSettings()
 {
     DICTIONARY_SETTINGS_CONFORM& conform = gSettings.dialog.conform;
+    if (!sOverridden.held)   /* a second certify before the first run ended keeps the user's own */
+        sOverridden = {true, conform.scanType, conform.iSelectionSet, gSettings.dialog.report.iWaterMarks};
     gSettings.dialog.report.iCertify = 1;
     gSettings.dialog.report.iWaterMarks = 1;
     if (conform.iClipFence)
@@ -355,6 +366,18 @@ int certify_cmd(bool silent)
     overrideScanSettings();
     mdlDialog_cmdNumberQueue(false, CERTIFYCMD_CMD_ReportGenerate, silent ? L"SILENT" : nullptr, nullptr);
     return QX_SUCCESS;
+}
+
+void certify_restoreScanSettings()
+{
+    using namespace certifycmd;
+    if (!sOverridden.held)
+        return;
+    DICTIONARY_SETTINGS_CONFORM& conform = gSettings.dialog.conform;
+    conform.scanType = sOverridden.scanType;
+    conform.iSelectionSet = sOverridden.selectionSet;
+    gSettings.dialog.report.iWaterMarks = sOverridden.waterMarks;
+    sOverridden = {};
 }
 
 int certify_signDrawing()

@@ -28,6 +28,10 @@ int certify_checkFileModified(const WChar* designFile);
    when silent). A warning cancelled queues the scan-area command instead. 0 when the report
    start was queued; QX_ERROR without the rights or when cancelled. */
 int certify_cmd(bool silent);
+/* Gives back the scan switches certify_cmd overrode (the element kinds, the selection set
+   and the watermark report), as they were before it; nothing when it overrode none. The
+   report run's end calls it. */
+void certify_restoreScanSettings();
 
 /* Signs the active drawing: logs in first when nobody is (the login's failure is returned),
    needs the Sign Drawing rights (0x10000 and 0x20000), the profile's signature marker and

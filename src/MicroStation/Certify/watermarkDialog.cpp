@@ -1,9 +1,11 @@
 #include "watermarkDialog.h"
+#include <cstdarg>
 #include <cstring>
 #include <cwchar>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 #include "admin.h"
 #include "certify.h"
 #include "certifyCmd.h"
@@ -89,14 +91,23 @@ template <size_t N> void store(char (&field)[N], const std::wstring& text)
     qxData_wideToCp1252Field(field, N, text.c_str());
 }
 
+/* The formatted text whole, however long its lists are (a fixed buffer would drop it). */
 std::wstring format(const wchar_t* pattern, ...)
 {
-    wchar_t buffer[2048];
-    va_list args;
-    va_start(args, pattern);
-    int n = std::vswprintf(buffer, sizeof buffer / sizeof buffer[0], pattern, args);
-    va_end(args);
-    return n < 0 ? std::wstring() : std::wstring(buffer);
+    std::vector<wchar_t> buffer(2048);
+    for (;;)
+    {
+        va_list args;
+        va_start(args, pattern);
+        int n = std::vswprintf(buffer.data(), buffer.size(), pattern, args);
+        va_end(args);
+        if (n >= 0)
+            return std::wstring(buffer.data(), size_t(n));
+        // vswprintf tells no length when the text does not fit: grow and try again
+        if (buffer.size() >= (size_t(1) << 22))
+            return std::wstring();
+        buffer.resize(buffer.size() * 4);
+    }
 }
 
 std::wstring timeText(UInt32 seconds) { return wideOfT(qxTime_getTimeAsString(std::time_t(seconds))); }

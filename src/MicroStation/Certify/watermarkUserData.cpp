@@ -1053,7 +1053,7 @@ int waterMarkInfo_build1(WATERMARK_INFO* info, const Int32* counts, const UInt32
     if (mdlCnv_convertMultibyteToUnicode(computer, -1, wideComputer, 32) <= 0)
         wideComputer[0] = 0;
     fromWide(info->computerName, 32, wideComputer, std::wcslen(wideComputer));
-    copyT(info->excludedCells, 255, excludedCells);
+    copyT(info->excludedCells, WATERMARK_EXCLUSION_LIST_CHARS + 1, excludedCells);
     copyT(info->dictVersions, 256, dictVersions);
     info->state = Int16(state);
     info->modelCount = Int16(modelCount);

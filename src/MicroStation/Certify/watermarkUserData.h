@@ -247,6 +247,8 @@ void watermarkInfo_getChecksumOptions(QXLIB_CHECKSUMOPTIONS* options, const WATE
 
 /* ---- filling a new record, in this order ---- */
 #define WATERMARK_PRODUCT_VERSION TEXT("8.01.69")
+/* The longest exclusion-cell list a new record stores. */
+#define WATERMARK_EXCLUSION_LIST_CHARS 254
 /* Zeroes the record: version 421, the master count and checksum from slot 0, the reference
    totals from slots 1 to modelCount - 1 (checksums summed modulo 2^32), now as the
    certification time, this computer's name. Texts may be null. */

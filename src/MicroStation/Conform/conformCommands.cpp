@@ -48,6 +48,7 @@
 #include "qxFeatureTable.h"
 #include "qxList.h"
 #include "qxStringDynamic.h"
+#include "qxStringTruncate.h"
 #include "qxTChar.h"
 #include "qxTime.h"
 #include "qxView.h"
@@ -287,14 +288,18 @@ void cmd_quillmarsh_conform_single(const MSWChar* unparsed)
         if (db)
         {
             DICTIONARY_SETTINGS_CONFORM& conform = cmdConformSettings();
-            MSWChar                      levels[384] = L"";
+            MSWChar                      levels[768] = L"";
             MSWChar                      given[sizeof conform.cLevelDescrA] = L"";
             qxData_wideFromCp1252Field(given, sizeof conform.cLevelDescrA, conform.cLevelDescrA,
                                        strnlen(conform.cLevelDescrA, sizeof conform.cLevelDescrA));
             // the record's field has no room behind the level string for its summary
-            if (dialog_levelStringSetByMode(cmdActiveModel(), levels, conform.iDefaultLevelMode, given, 384, nullptr,
+            if (dialog_levelStringSetByMode(cmdActiveModel(), levels, conform.iDefaultLevelMode, given, 768, nullptr,
                                             nullptr) == QX_SUCCESS)
+            {
+                // whole members only: a code cut short names another level
+                qxStringTruncate_atRightSeparatorExt(levels, L"", L',', int(sizeof conform.cLevelDescrA - 1), L"\"");
                 qxData_wideToCp1252Field(conform.cLevelDescrA, sizeof conform.cLevelDescrA, levels);
+            }
             DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
             if (toolsDrawingScale_get(&scale.ActiveScale, scale.MultiScales, gSettings.config.cBorderSheetsP, false,
                                       cmdActiveModel()) != QX_SUCCESS)
@@ -445,7 +450,8 @@ void cmd_quillmarsh_conform_levels(const MSWChar*)
     if (dialog_getLevelNames(&levels, cmdActiveModel(), nullptr, nullptr, nullptr) == QX_SUCCESS && levels)
     {
         // the record's field has no room behind the level string for its summary
-        comSymb_levelStringClipToSize(levels, cmdActiveModel(), sizeof conform.cLevelDescrA, false, true, false);
+        // numbers in the run's text are level codes
+        comSymb_levelStringClipToSize(levels, cmdActiveModel(), sizeof conform.cLevelDescrA - 1, false, true, true);
         qxData_wideToCp1252Field(conform.cLevelDescrA, sizeof conform.cLevelDescrA, levels);
     }
     qxStringDynamic_freeW(&levels);

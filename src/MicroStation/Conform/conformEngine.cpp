@@ -50,6 +50,7 @@
 #include "qxLevel.h"
 #include "qxScan.h"
 #include "qxSelect.h"
+#include "qxStringDynamic.h"
 #include "qxTChar.h"
 #include "qxTime.h"
 #include "qxView.h"
@@ -984,9 +985,10 @@ bool isNumericRange(const wchar_t* text)
     return true;
 }
 
-/* The scan's levels from the run's level text: names go to the scan as they are; every level
-   (no text, "<ALL>") and a numeric range also hold the levels the level table lacks, so that
-   an element on such a level is checked and stops as unmatched rather than passing unseen.
+/* The scan's levels from the run's level text: names go to the scan as they are; a numeric
+   range is of level codes (as the dialog and the key-ins store it) and becomes a mask of
+   their ids; every level (no text, "<ALL>") also holds the levels the level table lacks, so
+   that an element on such a level is checked and stops as unmatched rather than passing unseen.
    The ignored levels are then taken out of the mask here: the scan's own exclusion keeps only
    the table's levels. */
 BitMask* runLevelMask(DgnModelRefP model, const wchar_t* levels, const std::wstring& ignored,
@@ -1003,8 +1005,15 @@ BitMask* runLevelMask(DgnModelRefP model, const wchar_t* levels, const std::wstr
     }
     else if (isNumericRange(levels))
     {
+        // the dialog and the key-ins store level codes; the scan's mask is over level ids
+        wchar_t* ids = nullptr;
+        qxLevel_convertCodeToIDString(&ids, levels, model, QXSTRING_WILDCARD_Level(gSettings.config.iWildcardType),
+                                      true);
         mask = qxLevel_createLevelIDMask(model, false, false, false);
-        if (!mask || qxLevel_buildMaskFromRangeString(levels, mask, 1) != QX_SUCCESS)
+        // codes that name no level select nothing
+        const int built = mask ? qxLevel_buildMaskFromRangeString(ids ? ids : L"<NONE>", mask, 1) : QX_ERROR;
+        qxStringDynamic_freeW(&ids);
+        if (built != QX_SUCCESS)
         {
             qxLevel_destroyLevelMask(&mask);
             return nullptr;

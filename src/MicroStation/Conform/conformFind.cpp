@@ -700,8 +700,8 @@ Conforming judgeFound(const SelectionFind& find, bool featureFromReport, DgnMode
 }
 
 /* Opens the row's design file when it is not the active one. QX_ERROR when it cannot be
-   found (the find ends), 0 when the find goes on in the active file, 1 when the file was
-   opened (the find runs again there). */
+   found or opened (the find ends), 0 when the find goes on in the active file, 1 when the
+   file was opened (the find runs again there). */
 int openRowDesignFile(const ReportRow& row)
 {
     wchar_t file[FIND_ROW_TEXT_CHARS] = L"", model[FIND_ROW_TEXT_CHARS] = L"";
@@ -721,8 +721,9 @@ int openRowDesignFile(const ReportRow& row)
         return 0;
     if (qxDgnFile_openDesignAndModel(path.c_str(), model[0] ? model : nullptr) != QX_SUCCESS)
     {
+        /* the row's element is in that file: the active one has another at its position */
         errorMsg_logInfoV(TEXT("WARNING: '%ls is not a valid design file. This file will be skipped."), path.c_str());
-        return 0;
+        return QX_ERROR;
     }
     return 1;
 }

@@ -25,6 +25,7 @@
 #include "qxData.h"
 #include "qxStringAsList.h"
 #include "qxStringFixed.h"
+#include "qxStringTruncate.h"
 #include "qxTChar.h"
 #include "qxTime.h"
 #include "toolsFence.h"
@@ -527,7 +528,11 @@ void defaultLevelsChanged(MSDialog* db)
     // the record's field has no room behind the level string for its summary
     if (dialog_levelStringSetByMode(mdlModelRef_getActive(), text, conform.iDefaultLevelMode, given, 768, nullptr,
                                     nullptr) == QX_SUCCESS)
+    {
+        // whole members only: a code cut short names another level
+        qxStringTruncate_atRightSeparatorExt(text, L"", L',', int(sizeof conform.cLevelDescrA - 1), L"\"");
         qxData_wideToCp1252Field(conform.cLevelDescrA, sizeof conform.cLevelDescrA, text);
+    }
     reinitialise();
     mdlDialog_itemsSynch(db);
 }

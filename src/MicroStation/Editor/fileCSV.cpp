@@ -265,7 +265,7 @@ size_t csvQuotedCell(const char* text, char q, const char* separator, const char
 {
     auto   in = [](char c, const char* set) { return c && set && std::strchr(set, c); };
     size_t i = 0;
-    while (text[i] == ' ' || text[i] == '\t')
+    while ((text[i] == ' ' || text[i] == '\t') && !in(text[i], separator))
         ++i;
     if (!q || text[i] != q)
         return 0;
@@ -589,6 +589,14 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
     char     cascadePath[FILECSV_CASCADE_MAX] = "";
     int      id = 0, parentId = 0;
 
+    /* blanks around a cell, but never the separator itself: a tab separator keeps its
+       empty cells */
+    std::string blanks;
+    for (char c : {' ', '\t'})
+        if (!std::strchr(separator, c) || fixedWidth)
+            blanks += c;
+    bool anything = false;   /* a feature or group was made */
+
     const char* refused = nullptr;
     while (records.next(line, lineNumber, refused))
     {
@@ -599,16 +607,21 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
         }
         std::memset(settings.get(), 0, sizeof *settings);
         settings->iType = QXFEATURE_TYPE_Linear;
+        /* the user's key-in statements after the generated ones, as a new feature has them */
+        settings->iCustomKeyinOrder = QXFEATURE_KEYIN_ORDER_LAST;
         UInt32 flags = initialFlags;
+        bool   flagsRead = false;
         bool   defaultMatchTypes = true;
         int    values = 0;
         lastCell.clear();
+        const char* badCell = nullptr;
 
         /* each cell whole: a long key-in keeps what the cell reader allows it */
         cell.assign(line.size() + 1, '\0');
         const char* rest = line.c_str();
-        for (int i = 0; i < columns && *rest; ++i)
+        for (int i = 0; i < columns && *rest && !badCell; ++i)
         {
+            bool qualified = false;
             if (fixedWidth)
             {
                 const size_t count = std::min(std::strlen(rest), size_t(std::max(widths[i] - 1, 0)));
@@ -621,17 +634,26 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
             {
                 std::memcpy(cell.data(), quoted.c_str(), quoted.size() + 1);
                 rest += used;
+                qualified = true;
             }
             else
-                rest += qxStringToken_getCSVA(cell.data(), rest, " \t", " \t", skipChars, separator, nullptr,
-                                              qualifier, 0);
+                rest += qxStringToken_getCSVA(cell.data(), rest, blanks.c_str(), blanks.c_str(), skipChars, separator,
+                                              nullptr, qualifier, 0);
             lastCell.assign(cell.c_str(), strnlen(cell.c_str(), CSVIMPORT_LAST_CELL));
-            if (fileCSV_importReadAttribute(settings.get(), typeOf(i), cell.c_str(), cascadePath, &currentGroup,
-                                            &flags, !notes.type, &id, &parentId, &defaultMatchTypes,
-                                            rangesWildcardLevel, !notes.levelRange, !notes.colourRange,
-                                            !notes.weightRange, !notes.styleRange, !notes.textStyleRange,
-                                            !notes.dimStyleRange, !notes.fontRange))
+            if ((badCell = fileCSV_cellRefusal(typeOf(i), cell.c_str())) != nullptr)
+                break;
+            flagsRead = flagsRead || (typeOf(i) == FILECSV_FIELD_FeatureFlags && cell[0]);
+            if (fileCSV_importReadAttributeExt(settings.get(), typeOf(i), cell.c_str(), cascadePath, &currentGroup,
+                                               &flags, !notes.type, &id, &parentId, &defaultMatchTypes,
+                                               rangesWildcardLevel, !notes.levelRange, !notes.colourRange,
+                                               !notes.weightRange, !notes.styleRange, !notes.textStyleRange,
+                                               !notes.dimStyleRange, !notes.fontRange, qualified))
                 ++values;
+        }
+        if (badCell)
+        {
+            refusals.add(lineNumber, badCell);
+            continue;
         }
 
         featureDefine_featureFromDialog(record.get(), settings.get());
@@ -644,7 +666,13 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
         bool asGroup = false;
         if (values == 0 && noName)
             continue;
-        if (values == 1 && notes.name && noName && !lastCell.empty() && typeOf(0) != FILECSV_FIELD_FeatureName)
+        if (flagsRead)
+        {
+            /* the flag word read says what the row is, whatever cells it has */
+            asGroup = (flags & QXFEATURE_FLAG_Group) != 0;
+            flags &= ~UInt32(QXFEATURE_FLAG_Group);
+        }
+        else if (values == 1 && notes.name && noName && !lastCell.empty() && typeOf(0) != FILECSV_FIELD_FeatureName)
         {
             /* a lone value beside an empty name column names a group */
             csvSetField(made.cNameA, lastCell.c_str());
@@ -682,12 +710,14 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
         }
         if (!added)
             refusals.add(lineNumber, "not added (out of memory)");
+        anything = anything || node;
         if (node && feature_isGroup(node))
             currentGroup = node;
     }
     tree.pasteInto(forest, targetId);
     refusals.report();
-    return QX_SUCCESS;
+    /* a file of which nothing was imported is no success, whatever its rows were */
+    return anything ? QX_SUCCESS : QX_ERROR;
 }
 
 int fileCSV_importCSV(DICTIONARY_SETTINGS* settings, const MSWChar* path, bool guess)

@@ -33,7 +33,10 @@ void fileCSV_exportCommand(const MSWChar* unparsed);
    one row a feature in walk order, after a header line when asked. separator and
    qualifier are 8-bit texts; an empty separator with widths is fixed width: every cell,
    header names too, padded or cut to its column's width - 1, as the import reads it.
-   fieldTypes and widths (may be null) hold columns entries. The file is written beside
+   fieldTypes and widths (may be null) hold columns entries. A cell the import would not
+   read back as it stands is quoted. With a separator and no Feature Flags column, a
+   feature written with no value cell (which would read back as a group) adds that column
+   after the others, in the header and on every row. The file is written beside
    path and renamed over it once whole; one that cannot be written asks to retry (box
    -112; a non-graphical run gives up at once). QX_SUCCESS; QX_ERROR for a null argument,
    a file given up, or a row that failed (path then as it was). */
@@ -96,16 +99,20 @@ int fileCSV_guessFormat(const MSWChar* path, char* separator, char* qualifier, c
    separatorText, qualifierText and commentText are settings texts ("{Comma}", "{none}",
    ...); an empty separator with widths reads fixed widths (width - 1 characters a
    column); skipChars are dropped from cells. Lines are read whole: UTF-8 or UTF-16 by the
-   file's byte-order mark, else UTF-8 for the encoding "UTF-8" exactly and 8-bit text for
-   any other, converted to Windows-1252. With a character separator a quoted cell may run
-   over line breaks (kept as "\n"). A row whose quote does not close, or that holds a NUL
-   character, is refused: the reading goes on with the next line, every refused row is
-   logged and box -97 names how many there were and the first five by line number. With
-   Feature ID and Parent ID columns a parent must name a feature read earlier, else the
-   root takes the feature, and a repeated id is replaced by a fresh one (logged).
-   initialFlags start every line's flags. QX_SUCCESS, also with rows refused (the others
-   are imported); QX_ERROR for a null or empty path, or a file that cannot be opened (box
-   -97). */
+   file's byte-order mark, else UTF-8 for the encoding "UTF-8" exactly (a line that is not
+   UTF-8 read as 8-bit text) and 8-bit text for any other, converted to Windows-1252. With
+   a character separator a quoted cell may run over line breaks (kept as "\n"), the
+   comment symbol ends a line only outside quoted cells, blanks around a cell are trimmed
+   but never the separator itself, and a quoted cell is taken as written. A row whose
+   quote does not close, that holds a NUL character or a colour number above 255 is
+   refused: the reading goes on with the next line, every refused row is logged and box
+   -97 names how many there were and the first five by line number. A Feature Flags cell
+   decides whether its row is a group. With Feature ID and Parent ID columns a parent
+   must name a feature read earlier, else the root takes the feature, and a repeated id
+   is replaced by a fresh one (logged). initialFlags start every line's flags.
+   QX_SUCCESS when anything was imported, also with rows refused; QX_ERROR for a null or
+   empty path, a file that cannot be opened (box -97), or one of which nothing was
+   imported. */
 int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* path, int columns,
                               const char* separatorText, const char* qualifierText, const char* skipCharsText,
                               const char* commentText, int skipLines, const int* fieldTypes, const int* widths,

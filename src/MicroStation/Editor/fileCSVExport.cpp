@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 #include "errorMsg.h"
 #include "featureElmTypes.h"
 #include "featureForest.h"
@@ -34,7 +35,6 @@ namespace {
 using Feature = QXLIB_SYMBOLOGYFEATURE;
 
 #define CSVEXPORT_FIELD_CHARS   1023   /* a field cell */
-#define CSVEXPORT_KEYIN_CHARS   511    /* a key-in cell */
 #define CSVEXPORT_CASCADE_CHARS 255
 #define CSVEXPORT_OPEN_CHARS    257    /* the quoted path started afterwards */
 
@@ -77,26 +77,46 @@ struct CsvExportRun
     bool                                    fixedWidth;
     CsvExportColumns                        ranges;
     DgnModelRefP                            model;
+    std::string                             comment;      /* the import's comment symbol, read as such */
     std::string                             line, cell;   /* kept from row to row */
+    /* Rows kept until the walk ends, when the list has no "Feature Flags" column: a
+       feature written with no value cell would read back as a group, so then the column
+       is added to tell it. */
+    bool                                    collect = false;
+    bool                                    nameOnlyFeature = false;
+    std::vector<std::string>                rows;
+    std::vector<UInt32>                     rowFlags;
 };
 
 CsvExportRun csvExportMakeRun(QXTextFile* file, const char* separator, const char* qualifier, const int* fieldTypes,
                               const int* widths, int columns, const DICTIONARY_SETTINGS_EXPORTDIALOG* options,
                               const RgbColorDef* colourTable)
 {
-    return CsvExportRun{file,
-                        separator,
-                        qualifier[0] ? qualifier[0] : '"',
-                        fieldTypes,
-                        widths,
-                        std::max(columns, 0),
-                        options,
-                        colourTable,
-                        !separator[0] && widths,
-                        csvExportNoteColumns(fieldTypes, columns),
-                        mdlModelRef_getActive(),
-                        {},
-                        {}};
+    CsvExportRun run{file,
+                     separator,
+                     qualifier[0] ? qualifier[0] : '"',
+                     fieldTypes,
+                     widths,
+                     std::max(columns, 0),
+                     options,
+                     colourTable,
+                     !separator[0] && widths,
+                     csvExportNoteColumns(fieldTypes, columns),
+                     mdlModelRef_getActive(),
+                     {},
+                     {},
+                     {},
+                     false,
+                     false,
+                     {},
+                     {}};
+    /* the comment symbol the import is set to; "#" is its default */
+    char comment[FILECSV_SETTING_MAX] = "";
+    DICTIONARY_SETTINGS_IMPORTDIALOG& s = gSettings.dialog.importDialog;
+    std::string setting(s.cCommentSymbolsA, strnlen(s.cCommentSymbolsA, sizeof s.cCommentSymbolsA));
+    fileCSV_getCommentSymbols(comment, setting.c_str());
+    run.comment = comment;
+    return run;
 }
 
 /* ---- cell forms ---- */
@@ -126,23 +146,46 @@ void csvExportQuoted(std::string& out, const char* text, char quote, size_t limi
     out += quote;
 }
 
-/* a field cell: enclosed only when it holds the quote or the separator's character */
+/* Whether the import would not read the text back as it stands: it holds the quote, the
+   separator, a line break or a comment symbol, has blanks at either end (trimmed from an
+   unquoted cell), holds an apostrophe (which quotes within an unquoted cell) or begins
+   with the bytes of a byte-order mark. */
+bool csvExportNeedsQuotes(const char* text, const CsvExportRun& run)
+{
+    const size_t n = std::strlen(text);
+    if (!n)
+        return false;
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto* u = reinterpret_cast<const unsigned char*>(text);
+    const bool mark = (n >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF))) ||
+                      (n >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF);
+    return mark || std::strchr(text, run.quote) || (run.separator[0] && std::strchr(text, run.separator[0])) ||
+           std::strpbrk(text, "\r\n#") || (!run.comment.empty() && std::strstr(text, run.comment.c_str())) ||
+           blank(text[0]) || blank(text[n - 1]) || std::strchr(text, '\'');
+}
+
+/* a field cell: enclosed only when the import needs it to read the text back */
 void csvExportField(std::string& out, const char* text, const CsvExportRun& run)
 {
-    const bool enclose = std::strchr(text, run.quote) || (run.separator[0] && std::strchr(text, run.separator[0]));
-    if (enclose)
+    if (csvExportNeedsQuotes(text, run))
         csvExportQuoted(out, text, run.quote, CSVEXPORT_FIELD_CHARS);
     else
         out.assign(text, strnlen(text, CSVEXPORT_FIELD_CHARS));
 }
 
+/* "value [range]" or the value, as a field cell; a value of digits alone is quoted too
+   when asked (a level name, which unquoted would read as a level code) */
 void csvExportValueRange(std::string& out, const char* value, const char* range, bool useRange,
-                         const CsvExportRun& run)
+                         const CsvExportRun& run, bool quoteDigits = false)
 {
-    char       text[FILECSV_VALUERANGE_CHARS + 1] = "";
-    const char quote[2] = {run.quote, 0};
-    fileCSV_writeValueAndRangeString(text, value, range, useRange, run.separator, quote, sizeof text);
-    out = text;
+    std::string text = value;
+    if (useRange && range && *range)
+        text.append(" [").append(range).append("]");
+    const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    if (quoteDigits && digits)
+        csvExportQuoted(out, text.c_str(), run.quote, CSVEXPORT_FIELD_CHARS);
+    else
+        csvExportField(out, text.c_str(), run);
 }
 
 /* a symbology text of the feature model as 8-bit text */
@@ -218,14 +261,14 @@ void csvExportRGB(std::string& out, const QXLIB_SYMBOLOGYDIALOG& d, const CsvExp
     out = text;
 }
 
-/* the key-in on one line: line breaks removed */
+/* the key-in whole on one line: line breaks removed */
 void csvExportKeyin(std::string& out, const char* keyin, char quote)
 {
     std::string flat;
     for (const char* p = keyin; *p; ++p)
         if (*p != '\r' && *p != '\n')
             flat += *p;
-    csvExportQuoted(out, flat.c_str(), quote, CSVEXPORT_KEYIN_CHARS);
+    csvExportQuoted(out, flat.c_str(), quote, 2 * flat.size() + 2);
 }
 
 void csvExportTextScale(std::string& out, const QXLIB_SYMBOLOGYDIALOG& d, const CsvExportRun& run)
@@ -278,6 +321,8 @@ void csvExportElementType(std::string& out, const Feature& feature, const CsvExp
 {
     const QXLIB_SYMBOLOGYDIALOG& d = feature.dialog;
     out.clear();
+    if (feature_isGroup(&feature))
+        return;   /* a group has no element type, as it has no feature type */
     if (d.iType == QXFEATURE_TYPE_Separator)
         out = "-";
     else if (d.iType != QXFEATURE_TYPE_Command)
@@ -323,7 +368,7 @@ void csvExportCell(int type, const Feature& feature, CsvExportRun& run, const Cs
     case FILECSV_FIELD_Level:
         if (k.iLevel)
             csvExportValueRange(out, r.cLevelNameA, d.cLevelRangeA, o.iRanges && !run.ranges.level && k.iLevelRange,
-                                run);
+                                run, true);
         break;
     case FILECSV_FIELD_Colour:
         if (k.iColour)
@@ -396,8 +441,9 @@ void csvExportCell(int type, const Feature& feature, CsvExportRun& run, const Cs
             csvExportQuoted(out, r.cCellLibraryA, run.quote, CSVEXPORT_FIELD_CHARS);
         break;
     case FILECSV_FIELD_FeatureType:
+        /* a cell feature's number, 0, would read back as a Command */
         if (!feature_isGroup(&feature))
-            out = std::to_string(d.iType);
+            out = d.iType == QXFEATURE_TYPE_Cell ? std::string("Cell") : std::to_string(d.iType);
         break;
     case FILECSV_FIELD_GraphicGroup:
         if (k.iGraphicGroup)
@@ -488,11 +534,34 @@ void csvExportFixedCell(std::string& line, const std::string& cell, int width)
         line.append(room - cell.size(), ' ');
 }
 
+bool csvExportWrite(CsvExportRun& run, const std::string& text)
+{
+    /* the cells' own Windows-1252 bytes */
+    return run.file->stream && std::fwrite(text.data(), 1, text.size(), run.file->stream) == text.size();
+}
+
 bool csvExportPutLine(CsvExportRun& run)
 {
     run.line += '\n';
-    /* the cells' own Windows-1252 bytes */
-    return run.file->stream && std::fwrite(run.line.data(), 1, run.line.size(), run.file->stream) == run.line.size();
+    return csvExportWrite(run, run.line);
+}
+
+/* whether the cell of the type counts as a value when the import reads it back */
+bool csvExportCountsAsValue(int type)
+{
+    switch (type)
+    {
+    case FILECSV_FIELD_Ignore:
+    case FILECSV_FIELD_FeatureName:
+    case FILECSV_FIELD_Description:
+    case FILECSV_FIELD_FeatureType:
+    case FILECSV_FIELD_ElementType:
+    case FILECSV_FIELD_FeatureFlags:
+    case FILECSV_FIELD_FeatureID:
+    case FILECSV_FIELD_ParentID:
+    case FILECSV_FIELD_ListHierarchy: return false;
+    default: return type > 1 && type <= FILECSV_FIELD_Last;
+    }
 }
 
 bool csvExportSkipped(const Feature& feature, const DICTIONARY_SETTINGS_EXPORTDIALOG& o)
@@ -508,9 +577,11 @@ int csvExportRow(const Feature& feature, CsvExportRun& run)
         return QX_SUCCESS;
     const CsvExportLevel level = csvExportFindLevel(feature.dialog, run);
     run.line.clear();
+    bool value = false;
     for (int i = 0; i < run.columns; ++i)
     {
         csvExportCell(run.fieldTypes[i], feature, run, level);
+        value = value || (!run.cell.empty() && csvExportCountsAsValue(run.fieldTypes[i]));
         if (run.fixedWidth)
             csvExportFixedCell(run.line, run.cell, run.widths[i]);
         else
@@ -520,10 +591,16 @@ int csvExportRow(const Feature& feature, CsvExportRun& run)
             run.line += run.cell;
         }
     }
-    return csvExportPutLine(run) ? QX_SUCCESS : QX_ERROR;
+    if (!run.collect)
+        return csvExportPutLine(run) ? QX_SUCCESS : QX_ERROR;
+    run.nameOnlyFeature = run.nameOnlyFeature || (!value && !feature_isGroup(&feature));
+    run.rows.push_back(run.line);
+    run.rowFlags.push_back(feature.iFlags);
+    return QX_SUCCESS;
 }
 
-int csvExportHeader(CsvExportRun& run)
+/* the header line into run.line, without its line break */
+void csvExportHeader(CsvExportRun& run)
 {
     char name[FILECSV_FIELD_NAME_MAX];
     run.line.clear();
@@ -536,7 +613,33 @@ int csvExportHeader(CsvExportRun& run)
         else
             run.line.append(name).append(run.separator);
     }
-    return csvExportPutLine(run) ? QX_SUCCESS : QX_ERROR;
+}
+
+/* The header and the rows kept by the walk, with a "Feature Flags" column after the
+   others when a feature was written with no value cell. */
+bool csvExportPutCollected(CsvExportRun& run, const std::string* header)
+{
+    const bool flags = run.nameOnlyFeature;
+    std::string text;
+    if (header)
+    {
+        text = *header;
+        if (flags)
+        {
+            char name[FILECSV_FIELD_NAME_MAX];
+            fileCSV_getFieldName(name, FILECSV_FIELD_FeatureFlags);
+            text.append(name).append(run.separator);
+        }
+        text += '\n';
+    }
+    for (size_t i = 0; i < run.rows.size(); ++i)
+    {
+        text += run.rows[i];
+        if (flags)
+            text.append(run.columns > 0 ? run.separator : "").append(std::to_string(run.rowFlags[i]));
+        text += '\n';
+    }
+    return csvExportWrite(run, text);
 }
 
 /* ---- the file ---- */
@@ -585,7 +688,29 @@ CsvExportOutcome csvExportAttempt(const TChar* target, Feature* root, bool allTa
         return CsvExportOutcome::NotOpened;
     }
     run.file = &file;
-    bool whole = (!header || csvExportHeader(run) == QX_SUCCESS) && csvExportWalk(root, allTables, run);
+    bool hasFlags = false;
+    for (int i = 0; i < run.columns; ++i)
+        hasFlags = hasFlags || run.fieldTypes[i] == FILECSV_FIELD_FeatureFlags;
+    run.collect = !hasFlags && !run.fixedWidth;
+    run.nameOnlyFeature = false;
+    run.rows.clear();
+    run.rowFlags.clear();
+    std::string headerLine;
+    if (header)
+    {
+        csvExportHeader(run);
+        headerLine = run.line;
+    }
+    bool whole = false;
+    if (run.collect)
+        whole = csvExportWalk(root, allTables, run) && csvExportPutCollected(run, header ? &headerLine : nullptr);
+    else
+    {
+        run.line = headerLine;
+        whole = (!header || csvExportPutLine(run)) && csvExportWalk(root, allTables, run);
+    }
+    run.rows.clear();
+    run.rowFlags.clear();
     whole = std::fflush(file.stream) == 0 && whole;
     qxTextFile_close(&file);
     run.file = nullptr;

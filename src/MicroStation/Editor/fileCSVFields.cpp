@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -269,8 +270,9 @@ namespace {
 /* the parts of one cell that several field types look at, worked out once */
 struct CsvCell
 {
-    const char* text;    /* trimmed of blanks and tabs, zero terminated */
+    const char* text;    /* trimmed of blanks and tabs unless qualified, zero terminated */
     size_t      length;
+    bool        qualified;   /* the file enclosed it in its text qualifier: as written */
 };
 
 /* the number at the start of the text (blanks skipped), in the "C" form; 0 when none */
@@ -360,6 +362,16 @@ template <size_t N> void csvToken(char (&out)[N], const char* text, int maxChars
     std::memcpy(out, buffer, N);
 }
 
+/* a text cell: as written when the file quoted it, else one token trimmed of blanks and
+   tabs with apostrophes quoting */
+template <size_t N> void csvText(char (&out)[N], const CsvCell& cell, int maxChars)
+{
+    if (cell.qualified)
+        csvCopyOut(out, size_t(maxChars) + 1 <= N ? size_t(maxChars) + 1 : N, cell.text, cell.length);
+    else
+        csvToken(out, cell.text, maxChars);
+}
+
 /* text into a record field, cut to fit */
 template <size_t N> void csvPut(char (&field)[N], const char* text, size_t maxChars = N - 1)
 {
@@ -436,8 +448,8 @@ void csvReadLevel(const CsvReadState& x, bool here)
         csvPut(s.cLevelRangeA, x.cell.text);
         csvRangesOn(s, &QXLIB_SYMBOLOGYCHECKS::iLevelRange);
     }
-    else if (csvAllDigits(x.cell.text))
-        csvSetLevelNameFromCode(s, x.cell.text);
+    else if (!x.cell.qualified && csvAllDigits(x.cell.text))
+        csvSetLevelNameFromCode(s, x.cell.text);   /* a quoted number is a name */
 }
 
 void csvParseColour(const char* text, UInt32* colour, UInt8* rgb)
@@ -484,6 +496,13 @@ void csvReadColour(const CsvReadState& x, bool here)
 {
     x.s.checks.iColour = 1;
     csvColourValue(x.s, x.cell.text);
+    /* three numbers the parser took as a true colour ("10,20,30", as the export writes
+       one) are that colour, not a range of indexes */
+    const char* text = x.cell.text;
+    const UInt32 colour = x.s.required.iColour;
+    if (std::count(text, text + x.cell.length, ',') == 2 && !std::strchr(text, '-') && colour > 255 &&
+        colour != COLOR_BYLEVEL && colour != COLOR_BYCELL)
+        return;
     /* the opposite test of the level, weight and style cells, as stored files expect */
     if (!x.w0 && here)
         csvReadNumberRange(x, x.s.cColourRangeA, &QXLIB_SYMBOLOGYCHECKS::iColourRange, csvColourValue);
@@ -1044,8 +1063,9 @@ void csvReadKeyin(const CsvReadState& x, bool* defaultMatchTypes)
 {
     QXLIB_SYMBOLOGYDIALOG& s    = x.s;
     const char*            text = x.cell.text;
-    /* only a key-in enclosed in apostrophes is quoted; a lone one is part of the text */
-    if (x.cell.length >= 2 && text[0] == '\'' && text[x.cell.length - 1] == '\'')
+    /* only an unqualified key-in enclosed in apostrophes is quoted; a lone one is part of
+       the text */
+    if (!x.cell.qualified && x.cell.length >= 2 && text[0] == '\'' && text[x.cell.length - 1] == '\'')
         csvToken(s.cKeyinA, text, FEATUREKEYIN_MAX);
     else
         csvPut(s.cKeyinA, text, FEATUREKEYIN_MAX);
@@ -1086,14 +1106,26 @@ int csvJustification(const char* text)
 }
 
 /* a tag text of up to maxChars characters; its switch on when a token was read */
-template <size_t N> void csvReadTagText(const char* text, char (&field)[N], int maxChars, UInt8* tagSwitch)
+template <size_t N> void csvReadTagText(const CsvCell& cell, char (&field)[N], int maxChars, UInt8* tagSwitch)
 {
-    csvToken(field, text, maxChars);
+    csvText(field, cell, maxChars);
     if (field[0])
         *tagSwitch = 1;
 }
 
 } // namespace
+
+const char* fileCSV_cellRefusal(int type, const char* cell)
+{
+    if (!cell || (type != FILECSV_FIELD_Colour && type != FILECSV_FIELD_FillColour))
+        return nullptr;
+    char value[512] = "";
+    if (fileCSV_readValueAndRangeString(cell, value, nullptr, sizeof value, nullptr, 0) != QX_SUCCESS)
+        return nullptr;
+    /* a colour index is 0 to 255; a number beyond would be stored as a true colour of no RGB */
+    return csvAllDigits(value) && (std::strlen(value) > 3 || std::atoi(value) > 255) ? "colour number above 255"
+                                                                                       : nullptr;
+}
 
 bool fileCSV_importReadAttribute(QXLIB_SYMBOLOGYDIALOG* settings, int type, const char* cell, char* cascadePath,
                                  QXLIB_SYMBOLOGYFEATURE** currentGroup, UInt32* flags, bool noTypeColumn, int* id,
@@ -1101,14 +1133,29 @@ bool fileCSV_importReadAttribute(QXLIB_SYMBOLOGYDIALOG* settings, int type, cons
                                  bool levelRangeHere, bool colourRangeHere, bool weightRangeHere, bool styleRangeHere,
                                  bool textStyleRangeHere, bool dimStyleRangeHere, bool fontRangeHere)
 {
+    return fileCSV_importReadAttributeExt(settings, type, cell, cascadePath, currentGroup, flags, noTypeColumn, id,
+                                          parentId, defaultMatchTypes, rangesWildcardLevel, levelRangeHere,
+                                          colourRangeHere, weightRangeHere, styleRangeHere, textStyleRangeHere,
+                                          dimStyleRangeHere, fontRangeHere, false);
+}
+
+bool fileCSV_importReadAttributeExt(QXLIB_SYMBOLOGYDIALOG* settings, int type, const char* cell, char* cascadePath,
+                                    QXLIB_SYMBOLOGYFEATURE** currentGroup, UInt32* flags, bool noTypeColumn, int* id,
+                                    int* parentId, bool* defaultMatchTypes, int rangesWildcardLevel,
+                                    bool levelRangeHere, bool colourRangeHere, bool weightRangeHere,
+                                    bool styleRangeHere, bool textStyleRangeHere, bool dimStyleRangeHere,
+                                    bool fontRangeHere, bool qualified)
+{
     if (!settings || !cell)
         return false;
-    /* trimmed once; cells of the reader are at most 1023 characters, key-ins longer */
-    const char* start;
-    size_t      count;
-    csvTrimmed(cell, std::strlen(cell), &start, &count);
+    /* trimmed once, unless the file quoted it; cells of the reader are at most 1023
+       characters, key-ins longer */
+    const char* start = cell;
+    size_t      count = std::strlen(cell);
+    if (!qualified)
+        csvTrimmed(cell, count, &start, &count);
     std::string trimmed(start, count);
-    const CsvCell          c{trimmed.c_str(), trimmed.size()};
+    const CsvCell          c{trimmed.c_str(), trimmed.size(), qualified};
     QXLIB_SYMBOLOGYDIALOG& s = *settings;
     QXLIB_ELEMENTSYMBOLOGY& r = s.required;
     QXLIB_SYMBOLOGYCHECKS&  k = s.checks;
@@ -1125,10 +1172,10 @@ bool fileCSV_importReadAttribute(QXLIB_SYMBOLOGYDIALOG* settings, int type, cons
     switch (type)
     {
     case FILECSV_FIELD_FeatureName:
-        csvToken(s.cNameA, c.text, 254);
+        csvText(s.cNameA, c, 254);
         return false;
     case FILECSV_FIELD_Description:
-        csvToken(s.cDescrA, c.text, 254);
+        csvText(s.cDescrA, c, 254);
         return false;
     case FILECSV_FIELD_Level:
         csvReadLevel(x, levelRangeHere);
@@ -1178,7 +1225,7 @@ bool fileCSV_importReadAttribute(QXLIB_SYMBOLOGYDIALOG* settings, int type, cons
         csvTyped(x, QXFEATURE_TYPE_Text);
         return true;
     case FILECSV_FIELD_CellName:
-        csvToken(r.cCellNameA, c.text, 511);
+        csvText(r.cCellNameA, c, 511);
         if (r.cCellNameA[0])
         {
             k.iCellName = 1;
@@ -1189,7 +1236,7 @@ bool fileCSV_importReadAttribute(QXLIB_SYMBOLOGYDIALOG* settings, int type, cons
         csvReadCellScale(x);
         return true;
     case FILECSV_FIELD_CellLibrary:
-        csvToken(r.cCellLibraryA, c.text, 255);
+        csvText(r.cCellLibraryA, c, 255);
         if (r.cCellLibraryA[0])
         {
             k.iCellLibrary = 1;
@@ -1245,16 +1292,16 @@ bool fileCSV_importReadAttribute(QXLIB_SYMBOLOGYDIALOG* settings, int type, cons
         csvReadKeyin(x, defaultMatchTypes);
         return true;
     case FILECSV_FIELD_TagSets:
-        csvReadTagText(c.text, r.cTagSetsA, 255, &k.biTagSets);
+        csvReadTagText(c, r.cTagSetsA, 255, &k.biTagSets);
         return true;
     case FILECSV_FIELD_TagDefinitions:
-        csvReadTagText(c.text, r.cTagNamesA, 255, &k.biTags);
+        csvReadTagText(c, r.cTagNamesA, 255, &k.biTags);
         return true;
     case FILECSV_FIELD_TagFeature:
-        csvReadTagText(c.text, r.cTagSymbologyA, 255, &k.biTagSymbology);
+        csvReadTagText(c, r.cTagSymbologyA, 255, &k.biTagSymbology);
         return true;
     case FILECSV_FIELD_TagValues:
-        csvToken(r.cTagValuesA, c.text, 511);
+        csvText(r.cTagValuesA, c, 511);
         k.biTagValues = 1;
         return true;
     case FILECSV_FIELD_TagCount:

@@ -123,3 +123,16 @@ bool fileCSV_importReadAttribute(QXLIB_SYMBOLOGYDIALOG* settings, int type, cons
                                  int* parentId, bool* defaultMatchTypes, int rangesWildcardLevel,
                                  bool levelRangeHere, bool colourRangeHere, bool weightRangeHere, bool styleRangeHere,
                                  bool textStyleRangeHere, bool dimStyleRangeHere, bool fontRangeHere);
+/* The same for a cell the file enclosed in its text qualifier when qualified: its text is
+   taken as written (no blanks trimmed, no apostrophe quoting), and a level cell of digits
+   is a level name, not a level code. */
+bool fileCSV_importReadAttributeExt(QXLIB_SYMBOLOGYDIALOG* settings, int type, const char* cell, char* cascadePath,
+                                    QXLIB_SYMBOLOGYFEATURE** currentGroup, UInt32* flags, bool noTypeColumn, int* id,
+                                    int* parentId, bool* defaultMatchTypes, int rangesWildcardLevel,
+                                    bool levelRangeHere, bool colourRangeHere, bool weightRangeHere,
+                                    bool styleRangeHere, bool textStyleRangeHere, bool dimStyleRangeHere,
+                                    bool fontRangeHere, bool qualified);
+
+/* Why a cell of the type cannot be read into a feature (a colour number above 255), or
+   null when it can. */
+const char* fileCSV_cellRefusal(int type, const char* cell);

@@ -19,6 +19,44 @@ void csvAddLine(std::vector<FileCSVLine>& lines, const std::wstring& wide, bool 
     lines.push_back(std::move(line));
 }
 
+/* Whether the bytes are UTF-8: well-formed sequences, no overlong forms, surrogates or
+   code points above U+10FFFF. */
+bool csvIsUtf8(const std::string& text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end)
+    {
+        const unsigned c = *p++;
+        if (c < 0x80)
+            continue;
+        int      more = 0;
+        unsigned low = 0x80, high = 0xBF;   /* the second byte's range */
+        if (c >= 0xC2 && c <= 0xDF)
+            more = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+        {
+            more = 2;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        }
+        else if (c >= 0xF0 && c <= 0xF4)
+        {
+            more = 3;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        }
+        else
+            return false;
+        if (end - p < more || *p < low || *p > high)
+            return false;
+        for (++p, --more; more > 0; --more, ++p)
+            if (*p < 0x80 || *p > 0xBF)
+                return false;
+    }
+    return true;
+}
+
 /* Splits decoded or 8-bit text at line feeds (a carriage return before one goes); a last
    line without a line feed counts, an empty rest after the last one does not. */
 template <class C, class Add> void csvSplitLines(const std::basic_string<C>& text, Add add)
@@ -89,7 +127,7 @@ bool fileCSV_readLines(const MSWChar* path, bool utf8, std::vector<FileCSVLine>&
     std::wstring wide;
     csvSplitLines(bytes, [&lines, &wide, utf8](const std::string& line) {
         const bool nul = line.find('\0') != std::string::npos;
-        if (!utf8 || nul)
+        if (!utf8 || nul || !csvIsUtf8(line))
         {
             lines.push_back(FileCSVLine{nul ? std::string() : line, nul});
             return;
@@ -116,38 +154,67 @@ struct CsvQuoteScan
 
     void scan(const std::string& text, size_t from, char q, const char* separator, const char* skipChars)
     {
-        auto in = [](char c, const char* set) { return c && set && std::strchr(set, c); };
         for (size_t i = from; i < text.size(); ++i)
+            scanOne(text, i, q, separator, skipChars);
+    }
+
+    /* the character at i (and the second of a doubled quote, moving i past it) */
+    void scanOne(const std::string& text, size_t& i, char q, const char* separator, const char* skipChars)
+    {
+        auto in = [](char c, const char* set) { return c && set && std::strchr(set, c); };
+        const char c = text[i];
+        if (c == q)
         {
-            const char c = text[i];
-            if (c == q)
-            {
-                if (!started)
-                    open = started = true;
-                else if (open && i + 1 < text.size() && text[i + 1] == q)
-                    ++i;
-                else if (open)
-                    open = false, closed = true;
-                else
-                    strayAfterClose = strayAfterClose || closed;
-                continue;
-            }
-            if (open)
-                continue;
-            if (in(c, separator))
-            {
-                started = closed = false;
-                continue;
-            }
-            if (c == ' ' || c == '\t' || in(c, skipChars))
-                continue;
-            started = true;
-            strayAfterClose = strayAfterClose || closed;
+            if (!started)
+                open = started = true;
+            else if (open && i + 1 < text.size() && text[i + 1] == q)
+                ++i;
+            else if (open)
+                open = false, closed = true;
+            else
+                strayAfterClose = strayAfterClose || closed;
+            return;
         }
+        if (open)
+            return;
+        if (in(c, separator))
+        {
+            started = closed = false;
+            return;
+        }
+        if (c == ' ' || c == '\t' || in(c, skipChars))
+            return;
+        started = true;
+        strayAfterClose = strayAfterClose || closed;
     }
 };
 
 } // namespace
+
+void FileCSVRecords::cutComment(std::string& text) const
+{
+    const size_t n = std::strlen(comment_);
+    if (!n)
+        return;
+    if (!q_ || !separator_[0])
+    {
+        const size_t at = text.find(comment_);
+        if (at != std::string::npos)
+            text.resize(at);
+        return;
+    }
+    /* quotes followed as the record scan follows them, one character at a time */
+    CsvQuoteScan scan;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (!scan.open && text.compare(i, n, comment_) == 0)
+        {
+            text.resize(i);
+            return;
+        }
+        scan.scanOne(text, i, q_, separator_, skipChars_);
+    }
+}
 
 bool FileCSVRecords::next(std::string& text, int& lineNumber, const char*& refused)
 {

@@ -16,7 +16,8 @@ struct FileCSVLine
 };
 
 /* The whole file as lines. A byte-order mark tells UTF-8 or UTF-16 (either byte order);
-   without one, utf8 reads UTF-8 and otherwise the bytes are 8-bit text as they stand.
+   without one, utf8 reads UTF-8 and otherwise the bytes are 8-bit text as they stand. A
+   line read as UTF-8 that is not UTF-8 is 8-bit text (a file written in Windows-1252).
    Decoded text is converted to Windows-1252, a character outside it becoming "?". False
    when the file cannot be read. */
 bool fileCSV_readLines(const MSWChar* path, bool utf8, std::vector<FileCSVLine>& lines);
@@ -29,7 +30,8 @@ bool fileCSV_readLines(const MSWChar* path, bool utf8, std::vector<FileCSVLine>&
    does not close (by the end of the file, within FILECSV_RECORD_MAX characters, or
    cleanly before its separator) is refused at its first line, and reading goes on with
    the line after it, which the quote would otherwise have swallowed. comment (cut from a
-   record's first line; a line inside a quote is the cell's own text), separator and
+   record's first line outside quoted cells; a line inside a quote is the cell's own
+   text), separator and
    skipChars are the characters of the settings; an empty separator (fixed width) or
    qualifier joins nothing. The lines and texts given must outlive the reader. */
 class FileCSVRecords
@@ -47,15 +49,8 @@ public:
     bool next(std::string& text, int& lineNumber, const char*& refused);
 
 private:
-    void cutComment(std::string& text) const
-    {
-        if (comment_[0])
-        {
-            const size_t at = text.find(comment_);
-            if (at != std::string::npos)
-                text.resize(at);
-        }
-    }
+    /* the record ends at the first comment symbol outside a quoted cell */
+    void cutComment(std::string& text) const;
 
     const std::vector<FileCSVLine>& lines_;
     size_t                          next_;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 #include "comSymbMatchScore.h"
 #include "conformByRanges.h"
 #include "conformChangeCriteria.h"
@@ -569,21 +570,35 @@ void itemsUserDataWord(MSDialog* db, int word, int value)
     itemsUserDataViews(db);
 }
 
-void itemsUserDataHex(MSDialog* db)
+/* The bytes of a hex text, whole; false (the bytes untouched) for a text that is not hex
+   or holds more bytes than the record. */
+bool itemsUserDataStoreHex(MSDialog* db, const std::wstring& shown)
 {
-    QXLIB_ELEMENTSYMBOLOGY& r = itemsRequired();
-    TChar hex[QXSYMB_USERDATA_MAX * 2 + 1];
-    qxTChar_frommbs(hex, gSettings.dialog.fte.props.cUserDataHexA, QXSYMB_USERDATA_MAX * 2);
+    if (shown.size() > size_t(QXSYMB_USERDATA_MAX) * 2)
+        return false;
+    std::vector<TChar> hex(shown.begin(), shown.end());
+    hex.push_back(0);
+    for (wchar_t c : shown)
+        if (c > 0x7F)
+            return false;
     unsigned char bytes[QXSYMB_USERDATA_MAX + 1] = {};
-    size_t count = sizeof bytes;
-    if (qxMisc_readHexString(bytes, hex, &count) != QX_SUCCESS)
-        return;
-    if (count > QXSYMB_USERDATA_MAX)
-        count = QXSYMB_USERDATA_MAX;
+    size_t        count = 0;
+    if (qxMisc_readHexString(bytes, hex.data(), &count) != QX_SUCCESS || count > QXSYMB_USERDATA_MAX)
+        return false;
+    QXLIB_ELEMENTSYMBOLOGY& r = itemsRequired();
     std::memset(r.cUserData, 0, sizeof r.cUserData);
     std::memcpy(r.cUserData, bytes, count);
     r.iUserDataLength = Int32(count);
     itemsUserDataViews(db);
+    return true;
+}
+
+void itemsUserDataHex(MSDialog* db)
+{
+    WChar hex[sizeof gSettings.dialog.fte.props.cUserDataHexA];
+    qxData_wideFromCp1252Field(hex, sizeof hex / sizeof *hex, gSettings.dialog.fte.props.cUserDataHexA,
+                               sizeof gSettings.dialog.fte.props.cUserDataHexA);
+    itemsUserDataStoreHex(db, hex);
 }
 
 void itemsUserDataText(MSDialog* db)
@@ -618,10 +633,9 @@ void itemsUserDataFromView(MSDialog* db)
     auto& props = gSettings.dialog.fte.props;
     if (props.iUserDataEntryType == 1)
     {
-        if (shown == hex)
-            return;
-        qxData_wideToCp1252Field(props.cUserDataHexA, sizeof props.cUserDataHexA, shown.c_str());
-        itemsUserDataHex(db);
+        // the shown text whole: the settings field holds only 127 bytes' digits
+        if (shown != hex)
+            itemsUserDataStoreHex(db, shown);
         return;
     }
     if (shown == text)
@@ -1033,8 +1047,15 @@ void itemsStateChanged(DialogItemMessage* m, UInt32 type, Int32 id)
     case 36430:
     case 36431:
     {
+        // the word as its view shows it: decimal for entry type 3, else hexadecimal; a text
+        // that is not a whole 16-bit number changes nothing
         const std::wstring text = itemsText(db, RTYPE_Text, id);
-        itemsUserDataWord(db, id - 36424, int(std::wcstol(text.c_str(), nullptr, 16)));
+        const bool         decimal = gSettings.dialog.fte.props.iUserDataEntryType == 3;
+        wchar_t*           end = nullptr;
+        const long         value = text.empty() ? 0 : std::wcstol(text.c_str(), &end, decimal ? 10 : 16);
+        const bool         whole = !text.empty() && end && !*end;
+        if (whole && value >= (decimal ? -32768L : 0L) && value <= 0xFFFFL)
+            itemsUserDataWord(db, id - 36424, int(value));
         break;
     }
     case 37066:

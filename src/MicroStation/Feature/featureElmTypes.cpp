@@ -2,6 +2,7 @@
    the drawing scale applied to a feature's sizes. */
 #include "featureElmTypes.h"
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -584,8 +585,19 @@ struct ForestIndex
     static constexpr int kRecentBits = 12;
     std::vector<RecentList> recent = std::vector<RecentList>(size_t(1) << kRecentBits);
     /* in front of those, by the whole start key; an entry holds while its context's number
-       is in use: the numbers are not given again until every entry is cleared */
-    static constexpr int    kStartBits = 13;   /* sets of two: the newer first */
+       is in use: the numbers are not given again until every entry is cleared. Sets of two,
+       the newer first. A drawing using a thousand levels meets far more keys than one using
+       forty and would push out each key before it comes round again: when as many entries
+       in use were pushed out and asked for again as a quarter of the sets (a drawing
+       whose keys never come round again gains nothing from more), the sets are doubled, up
+       to kMostStartBits and kSetsPerList for each list made (the levels and types in use).
+       The keys pushed out are remembered by a bit of their hash each. */
+    static constexpr int    kStartBits = 13, kMostStartBits = 16;
+    static constexpr size_t kSetsPerList = 64, kPushedOutBits = size_t(1) << 16;
+    int                     startBits = kStartBits;
+    size_t                  listsMade = 0, cameBack = 0;
+    std::array<UInt64, kPushedOutBits / 64> pushedOutKeys{};
+    UInt32                  firstLiveContext = 1;   /* entries of older contexts hold nothing */
     std::vector<KnownStart> starts = std::vector<KnownStart>(size_t(2) << kStartBits);
     std::vector<SearchContext> contexts;
     SearchContext              lastContext;
@@ -598,6 +610,7 @@ struct ForestIndex
     /* the lists' starts known so far no longer hold */
     void forgetStarts()
     {
+        firstLiveContext = lastContextId + 1;
         contexts.clear();
         lastContext = SearchContext{};
         newStartsEpoch();
@@ -622,7 +635,7 @@ struct ForestIndex
                 for (KnownStart& k : starts)
                     k.context = 0;
                 contexts.clear();
-                lastContextId = 1;
+                lastContextId = firstLiveContext = 1;
                 newStartsEpoch();
             }
             contexts.push_back(SearchContext{first, model, useRanges, wildcards, lastContextId});
@@ -639,7 +652,16 @@ struct ForestIndex
             r.key = -1;
         forgetStarts();
         kept = false;
+        listsMade = cameBack = 0;
+        pushedOutKeys.fill(0);
+        if (startBits != kStartBits)   /* no entry holds past forgetStarts */
+        {
+            startBits = kStartBits;
+            starts = std::vector<KnownStart>(size_t(2) << kStartBits);
+        }
     }
+    /* the start kept in front of its set; the sets doubled when too many in use go */
+    KnownStart* keepStart(const KnownStart& key);
     /* the lists made with ranges that asked the level table, which may have changed since */
     void dropTableLists()
     {
@@ -822,6 +844,7 @@ void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBO
     LevelList& list = levelIt->second;   /* not changed again until dropped */
     if (newLevel)
     {
+        ++index.listsMade;
         admittedFeatures(list, t, element, useRanges, model);
         t.tableLists += list.asksTable ? 1 : 0;
         for (const Indexed& f : list.features)
@@ -908,7 +931,7 @@ UInt64 keyWord(const KnownStart& key, size_t i)
 }
 
 /* each word by its own odd multiplier, so that the products do not wait on one another */
-size_t startSlot(const KnownStart& key)
+UInt64 startHash(const KnownStart& key)
 {
     static constexpr UInt64 kOdd[kStartKeyWords] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
                                                     0xD6E8FEB86659FD93u, 0xFF51AFD7ED558CCDu, 0xC4CEB9FE1A85EC53u};
@@ -916,7 +939,52 @@ size_t startSlot(const KnownStart& key)
     for (size_t i = 0; i < kStartKeyWords; ++i)
         h ^= keyWord(key, i) * kOdd[i];
     h ^= h >> 31;
-    return size_t((h * 0x9E3779B97F4A7C15u) >> (64 - ForestIndex::kStartBits));
+    return h * 0x9E3779B97F4A7C15u;
+}
+
+/* the set by the hash's top bits */
+size_t startSlot(const KnownStart& key, int bits)
+{
+    return size_t(startHash(key) >> (64 - bits));
+}
+
+/* the bit of the pushed-out filter, by bits of the hash the slot does not use */
+size_t pushedOutBit(UInt64 hash)
+{
+    return size_t(hash >> 20) & (ForestIndex::kPushedOutBits - 1);
+}
+
+KnownStart* ForestIndex::keepStart(const KnownStart& key)
+{
+    const UInt64 hash = startHash(key);
+    KnownStart*  set = &starts[2 * size_t(hash >> (64 - startBits))];
+    const size_t sets = size_t(1) << startBits;
+    if (set[1].context >= firstLiveContext)
+    {
+        const size_t out = pushedOutBit(startHash(set[1]));
+        pushedOutKeys[out / 64] |= UInt64(1) << (out % 64);
+    }
+    const size_t bit = pushedOutBit(hash);
+    const bool   back = (pushedOutKeys[bit / 64] >> (bit % 64)) & 1;   /* probably met, and pushed out */
+    if (back && ++cameBack > sets / 4 && startBits < kMostStartBits && 2 * sets <= listsMade * kSetsPerList)
+    {
+        /* the entries moved to their sets in the larger table, the newer of a set first */
+        std::vector<KnownStart> larger(size_t(2) << ++startBits);
+        for (size_t i = starts.size(); i-- > 0;)
+            if (starts[i].context >= firstLiveContext)
+            {
+                KnownStart* const to = &larger[2 * startSlot(starts[i], startBits)];
+                to[1] = to[0];
+                to[0] = starts[i];
+            }
+        starts.swap(larger);
+        cameBack = 0;
+        pushedOutKeys.fill(0);
+        set = &starts[2 * size_t(hash >> (64 - startBits))];
+    }
+    set[1] = set[0];
+    set[0] = key;
+    return set;
 }
 
 bool sameKey(const KnownStart& a, const KnownStart& b)
@@ -1087,10 +1155,7 @@ namespace {
                 from = k;
             else
             {
-                KnownStart* const set = &index.starts[2 * startSlot(key)];
-                set[1] = set[0];
-                set[0] = key;
-                known = &set[0];
+                known = index.keepStart(key);
             }
         }
         if (known)
@@ -1163,7 +1228,7 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
         makeStartKey(key, index.contextOf(first, model, useRanges, gSettings.config.iWildcardType), element, gfxCell);
     if (keyed)
     {
-        const KnownStart* const set = &index.starts[2 * startSlot(key)];
+        const KnownStart* const set = &index.starts[2 * startSlot(key, index.startBits)];
         known = sameKey(set[0], key) ? &set[0] : sameKey(set[1], key) ? &set[1] : nullptr;
         if (known && (!known->feature || known->matches))
         {

@@ -412,6 +412,7 @@ int featureTable_importTableFromList(QXLIB_SYMBOLOGYFEATURE** forest, QXLIB_LINK
 
     int status = QX_SUCCESS;
     std::string all = names;
+    QXLIB_LINKEDLISTNODE* last = nullptr;   /* the list's last node: appending does not walk it */
     for (size_t start = 0; start <= all.size();)
     {
         size_t comma = all.find(',', start);
@@ -445,7 +446,7 @@ int featureTable_importTableFromList(QXLIB_SYMBOLOGYFEATURE** forest, QXLIB_LINK
         }
         if (status != QX_SUCCESS)
             break;
-        qxList_insertAfterMemberIndex(*list, -1, 1, &info);
+        qxList_appendMember(*list, &last, &info);
     }
 
     draft_initialise();

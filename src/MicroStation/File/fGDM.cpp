@@ -136,9 +136,11 @@ int fGDMAscii_readGDMAsciiFile(DICTIONARY_SETTINGS* settings, const MSWChar* pat
         qxData_wideFromCp1252Field(header, sizeof import.cSisterFileA, import.cSisterFileA,
                                    sizeof import.cSisterFileA);
         char separator[256];
-        if (fGDMAscii_readHeaderFile(header, import.iFieldTypesA, separator) > 0)
-            return fileCSV_importReadCSVFile(settings->featureForest, path, int(import.dNumColumns), separator, "",
-                                             "", "", 0, import.iFieldTypesA, nullptr, 0, import.wildcardLevel,
+        /* the header's columns, whatever count and types a CSV import left after them */
+        const int columns = fGDMAscii_readHeaderFile(header, import.iFieldTypesA, separator);
+        if (columns > 0)
+            return fileCSV_importReadCSVFile(settings->featureForest, path, columns, separator, "", "", "", 0,
+                                             import.iFieldTypesA, nullptr, 0, import.wildcardLevel,
                                              import.cCharEncodingA);
     }
     /* without a usable header the user lays the columns out in the preview */

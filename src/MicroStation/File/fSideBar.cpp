@@ -180,7 +180,8 @@ int fsb_askType()
     return choice == 1 ? QXFEATURE_TYPE_Linear : QXFEATURE_TYPE_Command;
 }
 
-void fsb_readLine(FsbTree& tree, QXLIB_LINKEDLISTNODE* bindings, const std::string& line)
+void fsb_readLine(FsbTree& tree, QXLIB_LINKEDLISTNODE* bindings, QXLIB_LINKEDLISTNODE** lastBinding,
+                  const std::string& line)
 {
     size_t            pos = 0;
     const std::string first = fsb_field(line, pos, FSIDEBAR_TITLE_MAX);
@@ -210,7 +211,7 @@ void fsb_readLine(FsbTree& tree, QXLIB_LINKEDLISTNODE* bindings, const std::stri
         FsbBinding binding{};
         fsb_setField(binding.cItemA, first);
         fsb_setField(binding.cSubMenuA, fsb_trimmed(action.size() > 3 ? action.substr(3) : std::string()));
-        qxList_insertAfterMemberIndex(bindings, -1, 1, &binding);
+        qxList_appendMember(bindings, lastBinding, &binding);
         return;
     }
     tree.item(first, action);
@@ -263,9 +264,10 @@ int fSideBar_readSbmFile(DICTIONARY_SETTINGS* settings, const MSWChar* path)
     {
         FsbTree tree(path, type);
         char*   raw = nullptr;
+        QXLIB_LINKEDLISTNODE* lastBinding = nullptr;
         while (tree.valid() && qxTextFile_getAStringP(&file, &raw) == QX_SUCCESS)
         {
-            fsb_readLine(tree, bindings, raw);
+            fsb_readLine(tree, bindings, &lastBinding, raw);
             qxTextFile_freeAString(&raw);
         }
         qxTextFile_close(&file);

@@ -471,7 +471,9 @@ void repFileReadRef(const std::string& value, RepFileReadState& state)
     else
     {
         std::string id = repFileTrim(value.substr(0, comma), kRepFileBlanks).substr(0, 31);
-        bool digits = !id.empty() && id.find_first_not_of("0123456789") == std::string::npos;
+        /* -1 is written for a reference without an attachment id */
+        const size_t sign = !id.empty() && id[0] == '-' ? 1 : 0;
+        bool digits = id.size() > sign && id.find_first_not_of("0123456789", sign) == std::string::npos;
         state.row.attachId = digits ? std::strtoll(id.c_str(), nullptr, 10) : state.lastAttachId;
         namePart = value.substr(comma + 1);
         size_t first = namePart.find_first_not_of(kRepFileBlanks);
@@ -559,8 +561,10 @@ void repFileApplyKey(const RepFileKey& key, const std::string& value)
     }
 }
 
-/* A key line: key before the first '=', value after it; false for a comment, a line
-   without '=' and an empty key or value. */
+/* A key line: key before the first '=', value after it, blanks trimmed and one pair of
+   enclosing double quotes taken off (repFileKeyLine adds them to a value that begins or
+   ends with a blank or a quote); false for a comment, a line without '=' and an empty
+   key or value. */
 bool repFileSplitKeyLine(const std::string& line, std::string* key, std::string* value)
 {
     if (line.empty() || line[0] == '#')
@@ -569,7 +573,11 @@ bool repFileSplitKeyLine(const std::string& line, std::string* key, std::string*
     if (equals == std::string::npos)
         return false;
     *key = repFileTrim(line.substr(0, equals), kRepFileBlanks);
-    *value = repFileTrim(line.substr(equals + 1), " \t\"");
+    *value = repFileTrim(line.substr(equals + 1), kRepFileBlanks);
+    if (value->size() >= 2 && value->front() == '"' && value->back() == '"')
+        *value = value->substr(1, value->size() - 2);
+    else if (*value == "\"")
+        value->clear();
     return !key->empty() && !value->empty();
 }
 
@@ -849,7 +857,9 @@ std::string repFileKeyLine(const char* key, const std::string& value)
 {
     char head[64];
     std::snprintf(head, sizeof head, "%24s = ", key);
-    return head + value + "\n";
+    /* the reader trims blanks and takes off one pair of quotes */
+    const bool enclose = !value.empty() && (std::strchr(" \t\"", value.front()) || std::strchr(" \t\"", value.back()));
+    return head + (enclose ? "\"" + value + "\"" : value) + "\n";
 }
 
 std::string repFileNumberText(Int32 value) { return std::to_string(value); }

@@ -49,7 +49,7 @@
 #define REPORTCMD_CMD_EXPLORER 0x030F070000000000ULL
 #define REPORTCMD_FILTER       L"*.dgn;*.dwg;*.dxf;*.cel"
 #define REPORTCMD_NONE_SELECTED TEXT("No design files selected.")
-#define REPORTCMD_LEVEL_CHARS  767   /* a row's level text after the level chooser */
+#define REPORTCMD_LEVEL_CHARS  511   /* a row's level text after the level chooser: what a job file keeps */
 
 namespace {
 
@@ -235,8 +235,7 @@ std::wstring quotedTable(const std::wstring& internalName, int kind)
     wchar_t name[REPORT_TABLE_NAME_SIZE];
     if (report_getReportName(name, internalName.c_str(), kind) != QX_SUCCESS)
         return L"";
-    std::vector<WChar> quoted(2 * std::wcslen(name) + 3);
-    return qxDB_quoteIdentifier(quoted.data(), name) == QX_SUCCESS ? std::wstring(quoted.data()) : std::wstring();
+    return report_sqlTableName(name);
 }
 
 /* The owner of the report: the information table's first row's user. QX_ERROR (logged) when
@@ -411,7 +410,8 @@ int reportCmd_deleteReport()
     if (readReportOwner(infoTable, owner) != QX_SUCCESS)
         return QX_ERROR;
     const UserProfile& user = gSettings.currentUser;
-    const std::wstring me = reportCmdWideField(user.cFullNameA, sizeof user.cFullNameA);
+    /* the run stored the owner by this name (the login when there is no full name) */
+    const std::wstring me = report_currentUserName();
     if (!(user.iRights & USERS_RIGHT_Administrator) && _wcsicmp(owner.c_str(), me.c_str()) != 0)
     {
         errorMsg_logMessageV(MSGBOX_OK_119, MSGBOX_ICON_WARNING, true,

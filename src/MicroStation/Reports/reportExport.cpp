@@ -119,21 +119,26 @@ bool exportWriteLine(FILE* file, const std::wstring& line)
     return qxFile_writeString(text.data(), file, true) == QX_SUCCESS;
 }
 
-/* One whole line of any length, without its line end; false at the end of the file. */
-bool exportReadLine(FILE* file, std::wstring& line)
+/* One record of a work file: its lines joined while a quoted field is open (the line
+   breaks inside it kept as written), without the record's own line end; false at the end
+   of the file. */
+bool exportReadRecord(FILE* file, std::wstring& record)
 {
-    line.clear();
+    record.clear();
     TChar chunk[512];
-    bool any = false;
+    bool any = false, quoted = false;
     while (qxFile_readString(chunk, 512, file, true))
     {
         any = true;
-        line += exportWide(chunk);
-        if (!line.empty() && line.back() == L'\n')
+        const size_t from = record.size();
+        record += exportWide(chunk);
+        for (size_t i = from; i < record.size(); ++i)
+            quoted = record[i] == L'"' ? !quoted : quoted;
+        if (!quoted && !record.empty() && record.back() == L'\n')
         {
-            line.pop_back();
-            if (!line.empty() && line.back() == L'\r')
-                line.pop_back();
+            record.pop_back();
+            if (!record.empty() && record.back() == L'\r')
+                record.pop_back();
             return true;
         }
         if (qxFile_feof(file))
@@ -242,12 +247,15 @@ std::wstring exportReportFile(const wchar_t* tableName, bool nativeMode)
     return path;
 }
 
-/* A value as one CSV field: quoted when it holds ',' or '"', inner quotes doubled. */
+/* A value as one CSV field: quoted when it holds ',', '"', CR or LF, inner quotes
+   doubled. */
 std::wstring exportCsvField(const wchar_t* value)
 {
-    std::vector<TChar> text = exportTChars(exportText(value));
+    const std::wstring wide = exportText(value);
+    std::vector<TChar> text = exportTChars(wide);
     TChar* field = nullptr;
-    qxStringToken_formatCSVExt(&field, text.data(), TEXT(","), TEXT("\""), TEXT("\""), false);
+    const bool lineBreak = wide.find_first_of(L"\r\n") != std::wstring::npos;
+    qxStringToken_formatCSVExt(&field, text.data(), TEXT(","), TEXT("\""), TEXT("\""), lineBreak);
     std::wstring out = exportWide(field);
     qxStringDynamic_free(&field);
     return out;
@@ -327,12 +335,13 @@ int exportWriteText(const std::wstring& workPath, const std::wstring& textPath, 
         }
         ok = exportWriteLine(out, header) && exportWriteLine(out, std::wstring(rule, L'-'));
     }
-    FILE* work = exportOpen(workPath, L"r");
+    /* binary, so a CR inside a quoted value stays */
+    FILE* work = exportOpen(workPath, L"rb");
     if (work)
     {
         std::wstring line;
         bool header = withColumnNames && !names.empty();
-        while (ok && exportReadLine(work, line))
+        while (ok && exportReadRecord(work, line))
         {
             if (header)
             {
@@ -526,12 +535,12 @@ int reportFile_exportTable(const wchar_t* tableName, const wchar_t* baseName, co
         return reportFile_writeTableFiles(nullptr, text.c_str(), csv.c_str(), xml.c_str(), tableName, withColumnNames);
     if (mode != 0)
         return QX_ERROR;
-    std::vector<WChar> quoted(2 * std::wcslen(tableName) + 3, 0);
-    if (qxDB_quoteIdentifier(quoted.data(), tableName) != QX_SUCCESS)
+    const std::wstring quoted = report_sqlTableName(tableName);
+    if (quoted.empty())
         return QX_ERROR;     /* no reporting database, or a name no driver can quote */
-    if (!qxDB_findTable(quoted.data()))
+    if (!qxDB_findTable(quoted.c_str()))
         return QX_SUCCESS;   /* the run made no such table */
-    std::wstring sql = exportReplaceTable(query, quoted.data());
+    std::wstring sql = exportReplaceTable(query, quoted);
     if (sql.size() > static_cast<size_t>(std::max(0, maxQuery)) || !exportIsOneSelect(sql))
     {
         exportQueryFailed(sql);
@@ -610,8 +619,8 @@ int reportFile_copyTableToSheet(const wchar_t* workbook, const wchar_t* sourceCo
     if (!sourceConnect || !targetConnect || !sheetName || report_getReportName(table, reportName, kind) != QX_SUCCESS)
         return QX_ERROR;
     /* the source is the reporting database, whose driver quotes the name */
-    std::vector<WChar> quoted(2 * std::wcslen(table) + 3, 0);
-    const wchar_t* source = qxDB_quoteIdentifier(quoted.data(), table) == QX_SUCCESS ? quoted.data() : table;
+    const std::wstring quoted = report_sqlTableName(table);
+    const wchar_t* source = quoted.empty() ? table : quoted.c_str();
     std::vector<WChar> longText(sizeof gSettings.config.cSqlLongStringA + 1, 0);
     qxData_wideFromCp1252Field(longText.data(), longText.size(), gSettings.config.cSqlLongStringA,
                                sizeof gSettings.config.cSqlLongStringA);
@@ -648,8 +657,29 @@ std::wstring exportAskWorkbook()
     return path;
 }
 
-/* A path that can go into "DBQ=": an existing workbook deleted first. Empty on Cancel. */
-std::wstring exportPrepareWorkbook(std::wstring path)
+/* The workbook written beside path and renamed over it once every sheet is in:
+   "book.xlsx" gives "book.writing.xlsx" (the driver goes by the extension). */
+std::wstring exportWorkbookBeside(const std::wstring& path)
+{
+    const size_t slash = path.find_last_of(L"/\\"), dot = path.rfind(L'.');
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
+        return path + L".writing";
+    return path.substr(0, dot) + L".writing" + path.substr(dot);
+}
+
+/* An existing file this export may replace: not held by another program. */
+bool exportWritable(const std::wstring& path)
+{
+    FILE* file = exportOpen(path, L"r+b");
+    if (!file)
+        return false;
+    qxFile_fclose(file);
+    return true;
+}
+
+/* The workbook's path, checked to go into "DBQ=" and to be replaceable, and the work
+   workbook beside it (none left from an earlier run) in *beside. Empty on Cancel. */
+std::wstring exportPrepareWorkbook(std::wstring path, std::wstring* beside)
 {
     int asked = 0;
     for (;;)
@@ -658,7 +688,9 @@ std::wstring exportPrepareWorkbook(std::wstring path)
             return std::wstring();
         /* ';' would end the connection's value and braces cannot be quoted in it */
         bool usable = path.find_first_of(L";{}") == std::wstring::npos;
-        if (usable && (!exportExists(path) || _wremove(path.c_str()) == 0))
+        *beside = exportWorkbookBeside(path);
+        if (usable && (!exportExists(path) || exportWritable(path)) &&
+            (!exportExists(*beside) || _wremove(beside->c_str()) == 0))
             return path;
         std::wstring text = report_format(
             L"WARNING: the file:\n '%ls'\ncannot be written to. Either you don't have permission to write to it, or "
@@ -702,7 +734,9 @@ int reportFile_exportToXLS(const wchar_t* path)
                              TEXT("discipline which uses the 'Database' storage type for the report output."));
         return QX_ERROR;
     }
-    std::wstring workbook = exportPrepareWorkbook(exportText(path));
+    /* the sheets go into a workbook beside the old one, which stays until all are in */
+    std::wstring fresh;
+    std::wstring workbook = exportPrepareWorkbook(exportText(path), &fresh);
     if (workbook.empty())
         return QX_ERROR;
     const std::wstring database = exportWideField(gSettings.dialog.report.cDatabaseNameA);
@@ -722,12 +756,12 @@ int reportFile_exportToXLS(const wchar_t* path)
                                                              : report_format(L"FileDSN=%ls", dsnPath);
     std::vector<WChar> target(MAXFILELENGTH + 256, 0);
     if (useDefault)
-        std::swprintf(target.data(), target.size(), EXPORT_DEFAULT_XLS_CONNECT, workbook.c_str());
+        std::swprintf(target.data(), target.size(), EXPORT_DEFAULT_XLS_CONNECT, fresh.c_str());
     else
     {
         int made = qxFile_existsW(templateFile.c_str())
                        ? qxDBWin_createJetConnectStr(target.data(), static_cast<int>(target.size()),
-                                                     templateFile.c_str(), workbook.c_str())
+                                                     templateFile.c_str(), fresh.c_str())
                        : 1;
         if (made != 0)
         {
@@ -754,16 +788,21 @@ int reportFile_exportToXLS(const wchar_t* path)
     int status = QX_SUCCESS;
     for (const auto& sheet : sheets)
     {
-        if (sheet.on && (status = reportFile_copyTableToSheet(workbook.c_str(), source.c_str(), internalName.c_str(),
+        if (sheet.on && (status = reportFile_copyTableToSheet(fresh.c_str(), source.c_str(), internalName.c_str(),
                                                               sheet.kind, target.data(), sheet.sheet)) != 0)
             break;
     }
     qxDB_attachDatabase(database.c_str(), searchPath.c_str());
     if (status != 0)
-        return status;
-    std::vector<TChar> workbookT = exportTChars(workbook);
-    if (qxFile_waitForCreation(workbookT.data(), EXPORT_WORKBOOK_WAIT) != QX_SUCCESS)
     {
+        _wremove(fresh.c_str());
+        return status;
+    }
+    std::vector<TChar> freshT = exportTChars(fresh);
+    if (qxFile_waitForCreation(freshT.data(), EXPORT_WORKBOOK_WAIT) != QX_SUCCESS ||
+        exportRename(fresh, workbook) != QX_SUCCESS)
+    {
+        _wremove(fresh.c_str());
         errorMsg_logMessageV(-97, 3, true, TEXT("ERROR: The Excel spreadsheet: \n'%ls'\ncould not be created."),
                              workbook.c_str());
         return QX_ERROR;

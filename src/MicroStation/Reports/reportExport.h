@@ -52,7 +52,9 @@ int reportFile_copyTableToSheet(const wchar_t* workbook, const wchar_t* sourceCo
 /* The spreadsheet export of the current report (database mode only) into the workbook at
    path (null or empty: asked). A path holding ';', '{' or '}' cannot go into the
    connection and is refused as a file that cannot be written (Yes: again, No: another
-   path, Cancel: stop). The reporting database is attached again afterwards; after
-   success the workbook is opened in its program. 0, QX_ERROR, the status of a failed copy,
+   path, Cancel: stop). The sheets are written into a workbook beside it, renamed over it
+   only when every sheet is in: a failure leaves the old workbook as it was. The reporting
+   database is attached again afterwards; after success the workbook is opened in its
+   program. 0, QX_ERROR, the status of a failed copy,
    or that of a connection template that cannot be used. */
 int reportFile_exportToXLS(const wchar_t* path);

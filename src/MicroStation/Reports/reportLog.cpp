@@ -159,6 +159,24 @@ struct PreparedInsert
 std::vector<PreparedInsert> gPrepared;
 const size_t                kPreparedMax = 8;
 
+/* The report tables' SQL names looked up in the open model transaction: a model's rows
+   go to a few tables, and each lookup asks the server. */
+std::vector<std::pair<std::wstring, std::wstring>> gRowTableNames;
+
+/* report_sqlTableName, once a table in the open model transaction. */
+std::wstring rowTableName(const wchar_t* table)
+{
+    if (!gModelRows)
+        return report_sqlTableName(table);
+    for (const auto& known : gRowTableNames)
+        if (known.first == table)
+            return known.second;
+    std::wstring name = report_sqlTableName(table);
+    if (!name.empty())
+        gRowTableNames.emplace_back(table, name);
+    return name;
+}
+
 void freePrepared()
 {
     for (const PreparedInsert& p : gPrepared)
@@ -387,19 +405,19 @@ public:
                 return status;
             if (status != QX_ERROR)
             {
-                WChar quoted[2 * REPORT_TABLE_NAME_SIZE + 3];
-                if (qxDB_quoteIdentifier(quoted, table) == QX_SUCCESS)
-                    logFailure(failure, messageName, statement(quoted), status);
+                const std::wstring quoted = rowTableName(table);
+                if (!quoted.empty())
+                    logFailure(failure, messageName, statement(quoted.c_str()), status);
                 return status;
             }
             /* the statement went with its connection: the rest of the model is written out */
             freePrepared();
             gPrepareRows = false;
         }
-        WChar quoted[2 * REPORT_TABLE_NAME_SIZE + 3];
-        if (qxDB_quoteIdentifier(quoted, table) != QX_SUCCESS)
+        const std::wstring quoted = rowTableName(table);
+        if (quoted.empty())
             return QX_ERROR;
-        const std::wstring sql = statement(quoted);
+        const std::wstring sql = statement(quoted.c_str());
         const bool savepoint = gModelRows == 2;
         if (savepoint)
             qxDB_processSQL(L"SAVEPOINT report_row;");
@@ -451,8 +469,8 @@ private:
         }
         if (gPrepared.size() >= kPreparedMax)
             return false;
-        WChar quoted[2 * REPORT_TABLE_NAME_SIZE + 3];
-        if (qxDB_quoteIdentifier(quoted, table) != QX_SUCCESS)
+        const std::wstring quoted = rowTableName(table);
+        if (quoted.empty())
             return false;
         std::wstring sql = L"INSERT INTO ";
         sql += quoted;
@@ -1328,8 +1346,8 @@ int reportLog_updateMissingRefs(BATCH_PROCESS_Args* args)
     }
     if (!databaseMode())
         return QX_SUCCESS;
-    WChar quoted[2 * REPORT_TABLE_NAME_SIZE + 3];
-    if (qxDB_quoteIdentifier(quoted, table) != QX_SUCCESS)
+    const std::wstring quoted = rowTableName(table);
+    if (quoted.empty())
         return QX_ERROR;
     std::wstring sql = std::wstring(L"UPDATE ") + quoted + L" SET Num_Missing_Refs = " +
                        std::to_wstring(args->iNumMissingRefs) + L" WHERE Design_File = '" + sqlText(design, 511) +
@@ -1385,6 +1403,7 @@ int reportLog_beginModelRows(void)
     if (!databaseMode() || gModelRows)
         return QX_SUCCESS;
     freePrepared();
+    gRowTableNames.clear();
     int status = qxDB_beginTransaction();
     if (status == QX_SUCCESS)
     {
@@ -1416,6 +1435,7 @@ int reportLog_endModelRows(void)
     gModelRows = 0;
     gPrepareRows = false;
     freePrepared();
+    gRowTableNames.clear();
     return qxDB_commitTransaction();
 }
 

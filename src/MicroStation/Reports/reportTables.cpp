@@ -440,9 +440,10 @@ int report_updateInfoTable(wchar_t* internalName, wchar_t* reportName, wchar_t* 
                                       gRunReport == internalName ? gRunNumber : 0);
     else if (mode == 0)
     {
-        WChar quoted[2 * REPORT_TABLE_NAME_SIZE + 3];
-        if (qxDB_quoteIdentifier(quoted, table) != QX_SUCCESS)
+        const std::wstring sqlName = report_sqlTableName(table);
+        if (sqlName.empty())
             return QX_ERROR;
+        const wchar_t* quoted = sqlName.c_str();
         const std::wstring user = escaped(userName), date = escaped(actionDate);
         const std::wstring byRun = gRunNumber > 0 && gRunReport == internalName
                                        ? report_format(L"%ls = %ld", L"Report_Number", gRunNumber)
@@ -482,17 +483,19 @@ int report_updateInfoTable(wchar_t* internalName, wchar_t* reportName, wchar_t* 
 
     /* the report index; the report dialog's names list has no entry while it is closed */
     long number = 0;
+    int  indexed;
     if (reportsTable_getReportNumber(&number, reportName) == QX_SUCCESS)
-        reportsTable_updateEntry(reportName, userName, actionDate, static_cast<int>(number));
+        indexed = reportsTable_updateEntry(reportName, userName, actionDate, static_cast<int>(number));
     else
     {
         wchar_t* end = nullptr;
         number = std::wcstol(internalName, &end, 10);
         if (!*internalName || *end || number < 1)
             number = reportsTable_getNextReportNumber(false);
-        reportsTable_addEntry(reportName, userName, actionDate, static_cast<int>(number));
+        indexed = reportsTable_addEntry(reportName, userName, actionDate, static_cast<int>(number));
     }
-    return status;
+    /* a native run's index is one of its files */
+    return status != QX_SUCCESS || mode != 1 ? status : indexed;
 }
 
 /* Report cache -------------------------------------------------------------------------- */
@@ -633,6 +636,72 @@ std::wstring report_currentUserName()
     if (!name[0])
         qxData_wideFromCp1252Field(name, std::size(name), gSettings.login.User, sizeof gSettings.login.User);
     return name;
+}
+
+namespace {
+
+std::wstring sqlQuoted(const std::wstring& name)
+{
+    std::vector<WChar> out(2 * name.size() + 3, 0);
+    return qxDB_quoteIdentifier(out.data(), name.c_str()) == QX_SUCCESS ? std::wstring(out.data()) : std::wstring();
+}
+
+std::wstring lowerAscii(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = c >= L'A' && c <= L'Z' ? wchar_t(c - L'A' + L'a') : c;
+    return text;
+}
+
+/* What an unquoted statement can write: a letter or '_', then letters, digits and '_'. */
+bool plainIdentifier(const std::wstring& name)
+{
+    if (name.empty() || (name[0] >= L'0' && name[0] <= L'9'))
+        return false;
+    for (wchar_t c : name)
+        if (!((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_'))
+            return false;
+    /* the keywords a table name could collide with */
+    static const wchar_t* const kKeywords[] = {L"all", L"and", L"as", L"from", L"group", L"order", L"select",
+                                               L"table", L"user", L"where"};
+    const std::wstring lower = lowerAscii(name);
+    return std::none_of(std::begin(kKeywords), std::end(kKeywords), [&](const wchar_t* k) { return lower == k; });
+}
+
+/* The table the server keeps under name in any case: the folded spelling first. */
+bool storedTableName(const std::wstring& name, std::wstring* stored)
+{
+    StringListP tables = nullptr;
+    if (qxDB_describeDatabase(&tables) != QX_SUCCESS)
+        return false;
+    const std::wstring folded = lowerAscii(name);
+    bool found = false;
+    for (long i = 0; i < mdlStringList_size(tables); ++i)
+    {
+        MSWChar* table = nullptr;
+        if (mdlStringList_getMember(&table, nullptr, tables, i) != SUCCESS || !table || lowerAscii(table) != folded)
+            continue;
+        if (!found || table == folded)
+            *stored = table;
+        found = true;
+    }
+    mdlStringList_destroy(tables);
+    return found;
+}
+
+} // namespace
+
+std::wstring report_sqlTableName(const wchar_t* name)
+{
+    if (!name || !*name)
+        return std::wstring();
+    WChar system[64] = L"";
+    if (qxDB_getDBMSName(system, 64) != QX_SUCCESS || _wcsicmp(system, L"PostgreSQL") != 0)
+        return sqlQuoted(name);
+    std::wstring stored;
+    if (storedTableName(name, &stored))
+        return stored == lowerAscii(stored) && plainIdentifier(stored) ? stored : sqlQuoted(stored);
+    return plainIdentifier(name) ? std::wstring(name) : sqlQuoted(name);
 }
 
 std::wstring report_format(const wchar_t* format, ...)

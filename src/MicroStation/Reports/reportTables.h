@@ -66,8 +66,8 @@ void report_setInfoRowNumber(const wchar_t* internalName, long number);
    else the next free one). The row is the one of the run's report number when batch
    table creation recorded one for this internal name, else the one of the date and user.
    Returns the write's status: the file update's in native mode, the database update's in
-   database mode (its failure logged after the older column names were tried too);
-   QX_ERROR for a null argument. */
+   database mode (its failure logged after the older column names were tried too), then in
+   native mode the index file's; QX_ERROR for a null argument. */
 int report_updateInfoTable(wchar_t* internalName, wchar_t* reportName, wchar_t* actionDate, wchar_t* userName,
                            int numErrors, int numPassed);
 
@@ -88,3 +88,12 @@ std::wstring report_format(const wchar_t* format, ...);
 /* The user a report run stores and checks ownership by: the current user's name (a
    report job's built-in user sets it), else the login's. */
 std::wstring report_currentUserName();
+
+/* A report table's name as the statements on the attached database write it. On a
+   server that folds unquoted names (PostgreSQL) the tables are those plain SQL finds:
+   a table that exists in any case is named as the server keeps it (quoted only when
+   the server kept a name plain SQL cannot write), a new one as an unquoted statement
+   makes it (quoted only when it is not a plain identifier). Elsewhere the name quoted
+   as before. Looks the table up on each call on such a server. Empty for an empty name
+   or one the driver cannot quote. */
+std::wstring report_sqlTableName(const wchar_t* name);

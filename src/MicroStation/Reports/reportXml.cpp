@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <cstring>
 #include <climits>
 #include <cstdlib>
@@ -58,7 +59,40 @@ std::vector<TChar> tcharPath(const wchar_t* path)
     return out;
 }
 
-/* Saves beside the file and renames over it, so a failed save leaves the old file. */
+/* A run's staged files (reportXml_beginStaging): each saved as "<file>.new" and put in
+   place with the others when the run commits. */
+struct Staging
+{
+    bool                      active = false;
+    std::wstring              journal;   /* "<information file>.commit" */
+    std::vector<std::wstring> files;
+};
+Staging sStaging;
+
+bool isStaged(const std::wstring& path)
+{
+    return sStaging.active && std::find(sStaging.files.begin(), sStaging.files.end(), path) != sStaging.files.end();
+}
+
+/* The file to read for a path: its staged save while the run has one. */
+std::wstring current(const wchar_t* path)
+{
+    return isStaged(path) ? std::wstring(path) + L".new" : std::wstring(path);
+}
+
+bool exists(const std::wstring& path)
+{
+    return qxFile_existsW(path.c_str());
+}
+
+std::wstring reasonOf(int error)
+{
+    const char* text = std::strerror(error);
+    return std::wstring(text, text + std::strlen(text));   /* the C locale's messages are ASCII */
+}
+
+/* Saves beside the file and renames over it, so a failed save leaves the old file; while
+   a run stages its files, the save beside is kept for the run's commit. */
 int saveDocument(XmlDomRef dom, const wchar_t* path)
 {
     std::wstring fresh = std::wstring(path) + L".new";
@@ -70,9 +104,17 @@ int saveDocument(XmlDomRef dom, const wchar_t* path)
         _wremove(fresh.c_str());
         return status;
     }
+    if (sStaging.active)
+    {
+        if (!isStaged(path))
+            sStaging.files.push_back(path);
+        return QX_SUCCESS;
+    }
     if (qxFile_rename(freshT.data(), pathT.data()) != 0)
     {
+        const int why = errno;
         _wremove(fresh.c_str());
+        errorMsg_logInfoV(TEXT("ERROR: The report file '%ls' could not be replaced: %ls."), path, reasonOf(why).c_str());
         return QX_ERROR;
     }
     return QX_SUCCESS;
@@ -168,7 +210,7 @@ struct Document
     {
         if (mdlXMLDom_create(&dom) != SUCCESS)
             return QX_ERROR;
-        if (mdlXMLDom_load(dom, path) != SUCCESS || mdlXMLDom_getRootElement(&root, dom) != SUCCESS)
+        if (mdlXMLDom_load(dom, current(path).c_str()) != SUCCESS || mdlXMLDom_getRootElement(&root, dom) != SUCCESS)
             return QX_ERROR;
         allRows = childByName(root, L"AllRows");
         return QX_SUCCESS;
@@ -228,8 +270,8 @@ bool infoTableExists(long number)
         wchar_t path[MAXFILELENGTH];
         return disciplineFile_buildReportFileName(path, table, L"xml", false) == QX_SUCCESS && qxFile_existsW(path);
     }
-    std::vector<WChar> quoted(2 * std::wcslen(table) + 3);
-    return qxDB_quoteIdentifier(quoted.data(), table) == QX_SUCCESS && qxDB_findTable(quoted.data());
+    const std::wstring sqlName = report_sqlTableName(table);
+    return !sqlName.empty() && qxDB_findTable(sqlName.c_str());
 }
 
 /* The first number above highest whose information table is missing. */
@@ -353,8 +395,7 @@ int nativeAdd(const wchar_t* name, const wchar_t* user, const wchar_t* date, lon
 
 std::wstring quotedIndex()
 {
-    WChar quoted[2 * 13 + 3];
-    return qxDB_quoteIdentifier(quoted, kIndexName) == QX_SUCCESS ? std::wstring(quoted) : std::wstring();
+    return report_sqlTableName(kIndexName);
 }
 
 /* Cut to its limit first, then quote-doubled, so a cut never splits a doubled quote. */
@@ -526,11 +567,9 @@ int reportXml_initDomRefAndRootNode(int kind, wchar_t* tableName, bool overwrite
     status = mdlXMLDom_create(&sDom[slot]);
     if (status != SUCCESS)
         return status;
-    if (qxFile_existsW(path))
+    if (!overwrite && exists(current(path)))
     {
-        if (overwrite)
-            _wremove(path);
-        else if (mdlXMLDom_load(sDom[slot], path) == SUCCESS &&
+        if (mdlXMLDom_load(sDom[slot], current(path).c_str()) == SUCCESS &&
                  mdlXMLDom_getRootElement(&sRoot[slot], sDom[slot]) == SUCCESS)
         {
             sAllRows[slot] = childByName(sRoot[slot], L"AllRows");
@@ -610,7 +649,7 @@ int reportXml_updateInfo(const wchar_t* reportName, int numErrors, int numPassed
     int status = disciplineFile_buildReportFileName(path, table, L"xml", gSettings.dialog.report.iType == 0);
     if (status != QX_SUCCESS)
         return status;
-    if (!qxFile_existsW(path))
+    if (!exists(current(path)))
         return QX_ERROR;
     Document info;
     if (info.load(path) != QX_SUCCESS)
@@ -1004,4 +1043,186 @@ bool reportXml_openRows(ReportXmlRows* rows, const wchar_t* path)
             rows->current = nullptr;
     }
     return true;
+}
+
+/* ---- a run's files put in place together ---- */
+
+namespace {
+
+/* Removes a file that is there; a removal refused for a moment (another program reading
+   the file) is tried once more, and what still stays the next run's recovery removes. */
+void discard(const std::wstring& path)
+{
+    if (exists(path) && _wremove(path.c_str()) != 0)
+        _wremove(path.c_str());
+}
+
+bool move(const std::wstring& from, const std::wstring& to)
+{
+    return _wrename(from.c_str(), to.c_str()) == 0;
+}
+
+/* The files a run of the report may write, and its commit journal's path. */
+bool runFiles(const wchar_t* report, std::vector<std::wstring>* files, std::wstring* journal)
+{
+    wchar_t path[MAXFILELENGTH];
+    for (int kind = 1; kind < (1 << kKinds); kind <<= 1)
+    {
+        wchar_t table[REPORT_TABLE_NAME_SIZE];
+        report_getReportName(table, report, kind);
+        if (disciplineFile_buildReportFileName(path, table, L"xml", false) != QX_SUCCESS)
+            return false;
+        files->push_back(path);
+        if (kind == REPORT_TABLE_Info)
+            *journal = std::wstring(path) + L".commit";
+    }
+    if (indexPath(path) != QX_SUCCESS)
+        return false;
+    files->push_back(path);
+    return true;
+}
+
+/* The journal's files: each staged file is put in place once the journal is there. */
+std::vector<std::wstring> journalFiles(const std::wstring& journal)
+{
+    std::vector<std::wstring> files;
+    Document list;
+    if (list.load(journal.c_str()) != QX_SUCCESS)
+        return files;
+    Children entries(list.root);
+    for (XmlNodeRef entry : entries.nodes)
+        if (nodeName(entry) == L"File")
+            files.push_back(nodeText(entry));
+    return files;
+}
+
+bool writeJournal(const std::wstring& journal, const std::vector<std::wstring>& files)
+{
+    XmlDomRef dom = nullptr;
+    if (mdlXMLDom_create(&dom) != SUCCESS)
+        return false;
+    XmlNodeRef root = newElement(dom, L"Commit");
+    bool       made = root && mdlXMLDom_setRootElement(dom, root) == SUCCESS;
+    for (const std::wstring& file : files)
+    {
+        XmlNodeRef entry = made ? newElement(dom, L"File") : nullptr;
+        made = entry && mdlXMLDomNode_setValue(entry, file.c_str()) == SUCCESS &&
+               mdlXMLDomElement_appendChild(root, entry) == SUCCESS;
+        mdlXMLDomNode_free(entry);
+    }
+    mdlXMLDomNode_free(root);
+    const std::wstring fresh = journal + L".new";
+    made = made && mdlXMLDom_save(dom, XMLDOM_SAVE_FILE, fresh.c_str(), nullptr, nullptr, L"UTF-8", false, true,
+                                  false) == SUCCESS;
+    mdlXMLDom_free(dom);
+    if (made && move(fresh, journal))
+        return true;
+    discard(fresh);
+    return false;
+}
+
+/* Puts the journal's files in place (a commit that an interrupted run left), then
+   removes what the commit left beside them. */
+void rollForward(const std::wstring& journal)
+{
+    const std::vector<std::wstring> files = journalFiles(journal);
+    for (const std::wstring& file : files)
+        if (exists(file + L".new"))
+        {
+            if (exists(file) && !exists(file + L".old"))
+                move(file, file + L".old");
+            move(file + L".new", file);
+        }
+    for (const std::wstring& file : files)
+        discard(file + L".old");
+    discard(journal);
+}
+
+} // namespace
+
+void reportXml_beginStaging(const wchar_t* report)
+{
+    reportXml_abandonStaging();
+    std::vector<std::wstring> files;
+    std::wstring              journal;
+    if (!report || !runFiles(report, &files, &journal))
+        return;
+    /* what an interrupted run left: its commit finished, or its staged files gone */
+    if (exists(journal))
+        rollForward(journal);
+    discard(journal + L".new");
+    for (const std::wstring& file : files)
+    {
+        discard(file + L".new");
+        discard(file + L".old");
+    }
+    sStaging.active = true;
+    sStaging.journal = journal;
+}
+
+void reportXml_abandonStaging()
+{
+    for (const std::wstring& file : sStaging.files)
+        discard(file + L".new");
+    sStaging = Staging{};
+}
+
+int reportXml_commitStaging()
+{
+    if (!sStaging.active)
+        return QX_SUCCESS;
+    const Staging run = sStaging;
+    sStaging = Staging{};
+    if (run.files.empty())
+        return QX_SUCCESS;
+    if (!writeJournal(run.journal, run.files))
+    {
+        for (const std::wstring& file : run.files)
+            discard(file + L".new");
+        errorMsg_logInfoV(TEXT("ERROR: The report's files could not be put in place: '%ls' could not be written."),
+                          run.journal.c_str());
+        return QX_ERROR;
+    }
+    /* each earlier file aside, the new one in its place; a failure puts back those done */
+    size_t done = 0;
+    bool   asideDone = false;
+    int    why = 0;
+    for (; done < run.files.size(); ++done)
+    {
+        const std::wstring& file = run.files[done];
+        asideDone = false;
+        if (exists(file))
+        {
+            if (!move(file, file + L".old"))
+                break;
+            asideDone = true;
+        }
+        if (!move(file + L".new", file))
+            break;
+    }
+    if (done < run.files.size())
+    {
+        why = errno;
+        const std::wstring failed = run.files[done];
+        if (asideDone)
+            move(failed + L".old", failed);
+        for (size_t i = done; i-- > 0;)
+        {
+            const std::wstring& file = run.files[i];
+            if (exists(file + L".old"))
+                move(file + L".old", file);
+            else
+                discard(file);
+        }
+        for (const std::wstring& file : run.files)
+            discard(file + L".new");
+        discard(run.journal);
+        errorMsg_logInfoV(TEXT("ERROR: The report file '%ls' could not be replaced: %ls; the earlier report was kept."),
+                          failed.c_str(), reasonOf(why).c_str());
+        return QX_ERROR;
+    }
+    for (const std::wstring& file : run.files)
+        discard(file + L".old");
+    discard(run.journal);
+    return QX_SUCCESS;
 }

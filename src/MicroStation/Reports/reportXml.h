@@ -11,12 +11,23 @@
 #include "mdlXMLDom.h"
 
 /* Opens the cache slot of a table kind for a run: a new document; over an existing file
-   of the table, with overwrite the file is deleted and the document starts empty,
+   of the table, with overwrite the document starts empty and the file stays until the
+   document is saved over it (an earlier run's report is whole until then),
    without it the file's root and first AllRows are kept (an AllRows is made when there is
    none, attached by the first row). An empty document gets the ECSchema root and a new
    AllRows. QX_ERROR for a null name or an unknown kind; the path builder's or the host's
    failure passes through. */
 int reportXml_initDomRefAndRootNode(int kind, wchar_t* tableName, bool overwrite);
+/* A native run's files put in place together. Begin: finishes a commit an interrupted run
+   of the report left (its journal "<information file>.commit" lists the files) or removes
+   the files it staged, then stages every save of a report file (its documents, its
+   information file, the index) as "<file>.new", which the run's own reads see. Commit:
+   writes the journal, puts each earlier file aside and the new one in place, then removes
+   the journal and what was put aside; QX_ERROR with an ERROR naming the file when that
+   fails, the earlier files back in place. Abandon: removes the staged files. */
+void reportXml_beginStaging(const wchar_t* report);
+int  reportXml_commitStaging();
+void reportXml_abandonStaging();
 /* The addresses of a kind's document, root and AllRows handles. QX_ERROR for an unknown
    kind or a null out-argument. */
 int reportXml_getDomRefAndRootNode(int kind, CXmlDom*** dom, CXmlNode*** root, CXmlNode*** allRows);

@@ -754,11 +754,11 @@ int viewRep_getSqlQuery(char* query, int size, wchar_t* tableName, int kind)
     case REPORT_TABLE_MatchSummary: templ = q.cMatchSummaryA; break;
     default: return QX_ERROR;
     }
-    std::vector<WChar> quoted(2 * std::wcslen(tableName) + 3, 0);
-    if (qxDB_quoteIdentifier(quoted.data(), tableName) != QX_SUCCESS)
+    const std::wstring quoted = report_sqlTableName(tableName);
+    if (quoted.empty())
         return QX_ERROR;
     std::wstring text = vrWideField(templ, sizeof q.cInfoA);
-    const std::wstring marker = L"<TABLE>", name = quoted.data();
+    const std::wstring marker = L"<TABLE>", name = quoted;
     for (size_t at = text.find(marker); at != std::wstring::npos; at = text.find(marker, at + name.size()))
         text.replace(at, marker.size(), name);
     qxData_wideToCp1252Field(query, size_t(size), text.c_str());
@@ -912,7 +912,31 @@ int viewrep_saveReport(wchar_t* path)
             status = qxListBox_exportListModelToTextFile(&file, listBox, nullptr, widths.data());
     }
     else
-        status = qxListBox_exportListModelToTextFile(&file, listBox, TEXT(","), nullptr);
+    {
+        /* one record a row: a cell holding the separator, a quote, a line break or the
+           comment mark is quoted, its quotes doubled */
+        const int columns = mdlListModel_getColumnCount(model);
+        for (int r = 0; status == QX_SUCCESS && columns > 0 && r < mdlListModel_getRowCount(model); ++r)
+        {
+            std::wstring line;
+            for (int c = 0; c < columns; ++c)
+            {
+                const ListCell* cell = mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(model, r), c);
+                const MSWChar*  text = cell ? mdlListCell_getDisplayText(cell) : nullptr;
+                if (!text && cell)
+                    text = mdlListCell_getStringValue(cell);
+                std::wstring value = text ? text : L" ";
+                if (value.find_first_of(L",\"\r\n#") != std::wstring::npos)
+                {
+                    for (size_t at = value.find(L'"'); at != std::wstring::npos; at = value.find(L'"', at + 2))
+                        value.insert(at, 1, L'"');
+                    value = L"\"" + value + L"\"";
+                }
+                line += (c ? L"," : L"") + value;
+            }
+            status = qxTextFile_putString(&file, vrTOf(line + L"\r\n").c_str(), 1);
+        }
+    }
     if (qxTextFile_close(&file) != QX_SUCCESS && status == QX_SUCCESS)
         status = QX_ERROR;
     if (status == QX_SUCCESS && qxFile_rename(vrTOf(work).c_str(), vrTOf(path).c_str()) != 0)
@@ -1123,8 +1147,8 @@ void viewRepCmd_selectReport(const wchar_t*)
     }
     else if (attached && !table.empty())
     {
-        std::vector<WChar> quoted(2 * table.size() + 3, 0);
-        found = qxDB_quoteIdentifier(quoted.data(), table.c_str()) == QX_SUCCESS && qxDB_findTable(quoted.data());
+        const std::wstring quoted = report_sqlTableName(table.c_str());
+        found = !quoted.empty() && qxDB_findTable(quoted.c_str());
     }
     if (found)
     {

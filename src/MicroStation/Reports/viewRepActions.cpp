@@ -96,6 +96,57 @@ bool sameName(const wchar_t* a, const wchar_t* b)
     return *a == *b;
 }
 
+/* Whether label names a part of the combined item head rather than an item of its own:
+   a combined colour's style and weight, a line spacing's type, an offset's extension. */
+bool partOfItem(const std::wstring& head, const std::wstring& label)
+{
+    const wchar_t* l = label.c_str();
+    if (sameName(l, L"Style") || sameName(l, L"Weight"))
+        return head.size() > 6 && sameName(head.c_str() + head.size() - 6, L"colour") &&
+               !sameName(head.c_str(), L"Text Colour");
+    if (sameName(l, L"Type"))
+        return sameName(head.c_str(), L"Line Spacing");
+    return sameName(l, L"Extension") && sameName(head.c_str(), L"extension line offset");
+}
+
+/* A report row's description, whose items the report joins with ", " as it joins the
+   parts of a combined item, in the "; " form the description reader takes: an item
+   begins at a ", " outside quotes followed by "<label>:" that is not a part of the item
+   before it. */
+std::wstring itemsOfReportDescription(const std::wstring& text)
+{
+    std::wstring out, head;
+    bool         quoted = false;
+    size_t       labelAt = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const wchar_t c = text[i];
+        if (c == L'\'')
+            quoted = !quoted;
+        else if (c == L':' && !quoted && head.empty())
+            head = text.substr(labelAt, i - labelAt);
+        if (quoted || c != L',' || i + 1 >= text.size() || text[i + 1] != L' ')
+        {
+            out += c;
+            continue;
+        }
+        size_t end = i + 2;
+        while (end < text.size() && end - i < 48 &&
+               (std::iswalnum(text[end]) || text[end] == L' ' || text[end] == L'-' || text[end] == L'_'))
+            ++end;
+        const std::wstring label = end < text.size() && text[end] == L':' ? text.substr(i + 2, end - i - 2) : L"";
+        if (label.empty() || label[0] == L' ' || partOfItem(head, label))
+        {
+            out += c;
+            continue;
+        }
+        out += L';';
+        head = label;
+        labelAt = i + 2;
+    }
+    return out;
+}
+
 void copyCut(wchar_t* out, const std::wstring& text, size_t chars)
 {
     if (!out)
@@ -657,7 +708,9 @@ int viewRep_getSelectedFromReport(QXLIB_SYMBOLOGYFEATURE** feature, QXLIB_SYMBOL
     {
         if (columns)
         {
-            featureText_getFeatureByFullDescription(&settings, description, L";", 0, true, false);
+            /* the report wrote the items with ", " */
+            featureText_getFeatureByFullDescription(&settings, itemsOfReportDescription(description).c_str(), L";",
+                                                    0, true, false);
             featureDefaults_getNameA(record, settings.cNameA, false);
             copyCut(nameText, description, kNameChars);
             result = QX_SUCCESS;

@@ -41,6 +41,7 @@
 #include "mdlSystem.h"
 #include "mdlTcb.h"
 #include "qxConfig.h"
+#include "qxData.h"
 #include "qxLevel.h"
 #include "qxStringDynamic.h"
 #include "qxFile.h"
@@ -481,6 +482,9 @@ static void command_selectElement(const MSWChar* unparsed, bool byId, bool whole
     std::wstring wide = wideOf(argument);
     UInt64 key = byId ? static_cast<UInt64>(static_cast<UInt32>(std::wcstol(wide.c_str(), nullptr, 10)))
                       : std::wcstoull(wide.c_str(), nullptr, 10);
+    // a file position is 32 bits: a larger number (or a negative one) names no element
+    if (!byId && (key > 0xFFFFFFFFULL || wide.find(L'-') != std::wstring::npos))
+        return;
     MSElement el;
     UInt32 filePos = 0;
     DgnModelRefP model = command_findElement(&el, &filePos, key, byId);
@@ -710,9 +714,10 @@ void command_runLocalCopy(const MSWChar* unparsed)
         return;
     }
     wchar_t cache[MAXFILELENGTH], user[256], database[256], discipline[256];
-    std::mbstowcs(user, gSettings.login.User, 255);
-    std::mbstowcs(database, gSettings.login.cDatabaseNameA, 255);
-    std::mbstowcs(discipline, gSettings.login.Discipline, 255);
+    const DICTIONARY_SETTINGS_LOGIN& login = gSettings.login;
+    qxData_wideFromCp1252Field(user, 256, login.User, sizeof login.User);
+    qxData_wideFromCp1252Field(database, 256, login.cDatabaseNameA, sizeof login.cDatabaseNameA);
+    qxData_wideFromCp1252Field(discipline, 256, login.Discipline, sizeof login.Discipline);
     fDict_getCachePath(cache, user, database, discipline, gSettings.login.Type, nullptr, nullptr, true);
     TChar folder[MAXFILELENGTH], name[256], extension[64], local[MAXFILELENGTH];
     qxTChar_fromwcs(folder, (std::wstring(cache) + L"Launch/").c_str(), MAXFILELENGTH - 1);

@@ -105,10 +105,8 @@ void openLog(Written& w)
    the host's active settings. */
 void reportCancelled(const QXLIB_SYMBOLOGYFEATURE* feature, const wchar_t* differences, bool activeSettings)
 {
-    wchar_t name[256];
-    TChar t[256];
-    qxTChar_frommbs(t, feature->dialog.cNameA, 255);
-    qxTChar_towcs(name, t, 255);
+    wchar_t name[sizeof feature->dialog.cNameA];
+    qxData_wideFromCp1252Field(name, sizeof name / sizeof *name, feature->dialog.cNameA, sizeof feature->dialog.cNameA);
     wchar_t brief[512];
     std::swprintf(brief, 512, L"Drafting of feature '%ls' cancelled", name);
     const wchar_t* format =

@@ -149,16 +149,13 @@ static void resetForClosedFile()
 static void rebuildLevelText()
 {
     DICTIONARY_SETTINGS_CONFORM& conform = gSettings.dialog.conform;
-    TChar t[512];
     MSWChar text[512], current[512];
-    qxTChar_frommbs(t, conform.cLevelDescrA, 511);
-    qxTChar_towcs(current, t, 511);
+    qxData_wideFromCp1252Field(current, 512, conform.cLevelDescrA, sizeof conform.cLevelDescrA);
     int selected = 0, total = 0;
-    if (dialog_levelStringSetByMode(mdlModelRef_getActive(), text, conform.iDefaultLevelMode, current, 511, &selected,
+    if (dialog_levelStringSetByMode(mdlModelRef_getActive(), text, conform.iDefaultLevelMode, current, 512, &selected,
                                     &total) == 0)
     {
-        qxTChar_fromwcs(t, text, 511);
-        qxTChar_tombs(conform.cLevelDescrA, t, sizeof conform.cLevelDescrA - 1);
+        qxData_wideToCp1252Field(conform.cLevelDescrA, sizeof conform.cLevelDescrA, text);
         /* the summary is wanted whatever the status says */
         char* summary = gSettings.conformRun.cLevelSummaryA;
         qxLevel_getUserSummaryString(summary, conform.cLevelDescrA, sizeof gSettings.conformRun.cLevelSummaryA,

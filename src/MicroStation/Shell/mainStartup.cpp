@@ -684,9 +684,10 @@ static void readServerConfiguration(Int32* step)
     qxConfig_expandNA(templateFile, defaultFile, SERVERSETUP_MAX_PATH);
 
     WChar config[MAXFILELENGTH], version[MAXFILELENGTH], templ[MAXFILELENGTH];
-    mdlCnv_convertMultibyteToUnicode(configFile, -1, config, MAXFILELENGTH);
-    mdlCnv_convertMultibyteToUnicode(versionFile, -1, version, MAXFILELENGTH);
-    mdlCnv_convertMultibyteToUnicode(templateFile, -1, templ, MAXFILELENGTH);
+    // 8-bit fields, as the readers above write them
+    qxData_wideFromCp1252Field(config, MAXFILELENGTH, configFile, sizeof configFile);
+    qxData_wideFromCp1252Field(version, MAXFILELENGTH, versionFile, sizeof versionFile);
+    qxData_wideFromCp1252Field(templ, MAXFILELENGTH, templateFile, sizeof templateFile);
     if (serverConfig_readAdminConfig(config, version, templ, step) == 0)
         logStep(step, TEXT("%d) Config file read successfully"));
     logStep(step, TEXT("%d) Checking for server updates"));
@@ -792,7 +793,7 @@ static void readStartupJob(Int32* step)
         return;
     }
     TChar project[256], user[256];
-    if (qxConfig_getCurrentMSWorkspace(user, project, nullptr, false) == 0)
+    if (qxConfig_getCurrentMSWorkspace(user, project, nullptr, 256, false) == 0)
     {
         errorMsg_logInfoV(TEXT("Active Workspace Project: '%s'. User Configuration: '%s'"), project, user);
         logStep(step, TEXT("%d) Active Workspace Project : '%s'. User Configuration : '%s'"), project, user);
@@ -932,6 +933,8 @@ static void beginStartup(const MSWChar* appPath)
 {
     comLog_beginLog(STARTUP_LOG_SECTION, 0);
     _wsetlocale(LC_ALL, L"");
+    // numbers in settings, reports and key-ins are written and read with a point
+    _wsetlocale(LC_NUMERIC, L"C");
     comLog_message(true, 0, TEXT("Compiled Version %d.%d.%d.%d loaded from location '%s'"), VERSION_RELEASE,
                    VERSION_MAJOR, VERSION_MINOR, VERSION_SUBMINOR, LogText(appPath).text);
 

@@ -10,6 +10,7 @@
 #include "mdlInput.h"
 #include "mdlSystem.h"
 #include "qxConfig.h"
+#include "qxData.h"
 #include "qxFile.h"
 #include "qxFileSearch.h"
 #include "qxFileTemp.h"
@@ -25,24 +26,27 @@
 
 /* "<server folder>Menus/<host format name>.menu"; a server folder without a final
    separator gets one */
-static void menu_defaultPath(char* out)
+static std::wstring menu_defaultPath()
 {
-    char folder[MENU_PATH_CHARS] = "";
-    if (qxConfig_getStringA(MENU_SERVER_DIR_VAR, folder, 255) != QX_SUCCESS)
+    WChar folder[MENU_PATH_CHARS] = L"";
+    if (qxConfig_getStringW(L"" MENU_SERVER_DIR_VAR, folder, 255) != QX_SUCCESS)
         folder[0] = 0;
-    size_t length = std::strlen(folder);
-    if (length > 0 && folder[length - 1] != '\\' && folder[length - 1] != '/')
-        folder[length++] = '/';
-    std::snprintf(folder + length, sizeof folder - length, "Menus/");
-    char format[256];
-    qxTChar_tombs(format, qxMisc_getMSFormatString(false), sizeof format - 1);
-    qxFile_buildNameA(out, nullptr, folder, format, MENU_EXTENSION);
+    std::wstring directory = folder;
+    if (!directory.empty() && directory.back() != L'\\' && directory.back() != L'/')
+        directory += L'/';
+    directory += L"Menus/";
+    WChar format[256];
+    qxTChar_towcs(format, qxMisc_getMSFormatString(false), 255);
+    WChar built[MAXFILELENGTH];
+    qxFile_buildNameW(built, nullptr, directory.c_str(), format, L"" MENU_EXTENSION);
+    return built;
 }
 
+/* the paths are 8-bit fields: Windows-1252 like every stored path, whatever the folder names */
 int menu_getPath(char* menuPath, char* templatePath, const char* variable)
 {
     char defaultPath[MENU_PATH_CHARS];
-    menu_defaultPath(defaultPath);
+    qxData_wideToCp1252Field(defaultPath, sizeof defaultPath, menu_defaultPath().c_str());
     char path[MENU_PATH_CHARS];
     if (!variable || qxConfig_getExpandedWithDefaultA(path, variable, defaultPath, nullptr, CFGVAR_LEVEL_Application,
                                                       false, false, false, MENU_PATH_CHARS - 1) != 0)
@@ -51,10 +55,11 @@ int menu_getPath(char* menuPath, char* templatePath, const char* variable)
         std::snprintf(menuPath, MENU_PATH_CHARS, "%s", path);
     if (templatePath)
     {
-        char device[256], directory[256], built[MAXFILELENGTH];
-        qxFile_parseNameA(path, device, directory, nullptr, nullptr);
-        qxFile_buildNameA(built, device, directory, MENU_TEMPLATE_NAME, MENU_EXTENSION);
-        std::snprintf(templatePath, MENU_TEMPLATE_CHARS, "%.*s", MENU_TEMPLATE_CHARS - 1, built);
+        WChar wide[MENU_PATH_CHARS], device[256], directory[256], built[MAXFILELENGTH];
+        qxData_wideFromCp1252Field(wide, MENU_PATH_CHARS, path, sizeof path);
+        qxFile_parseNameW(wide, device, directory, nullptr, nullptr);
+        qxFile_buildNameW(built, device, directory, L"" MENU_TEMPLATE_NAME, L"" MENU_EXTENSION);
+        qxData_wideToCp1252Field(templatePath, MENU_TEMPLATE_CHARS, built);
     }
     return QX_ERROR;
 }
@@ -244,8 +249,8 @@ int menu_loadMenu(const char* menuPath, const char* templatePath, const char* /*
 {
     menu_removeMainMenu(MENUID_Quillmarsh);
     TChar path[MENU_PATH_CHARS], templ[MENU_TEMPLATE_CHARS];
-    qxTChar_frommbs(path, menuPath ? menuPath : "", MENU_PATH_CHARS - 1);
-    qxTChar_frommbs(templ, templatePath ? templatePath : "", MENU_TEMPLATE_CHARS - 1);
+    qxData_textFromCp1252Field(path, MENU_PATH_CHARS, menuPath ? menuPath : "", MENU_PATH_CHARS);
+    qxData_textFromCp1252Field(templ, MENU_TEMPLATE_CHARS, templatePath ? templatePath : "", MENU_TEMPLATE_CHARS);
     if (!qxFile_exists(path) &&
         (!qxFile_exists(templ) || qxFile_copy(path, templ, 0, false) != QX_SUCCESS || !qxFile_exists(path)))
     {

@@ -847,6 +847,7 @@ static int ftmLoadChosen(QXLIB_LINKEDLISTNODE* chosen, QXLIB_LINKEDLISTNODE* res
 {
     const std::wstring database = ftmLoginDatabase(), discipline = ftmLoginDiscipline();
     const bool lockedUser = ftmHasRight(USERS_RIGHT_LockFeatureTables);
+    QXLIB_LINKEDLISTNODE* last = nullptr;   /* result's last node: appending does not walk it */
     for (int i = 1; i <= ftmMemberCount(chosen); ++i)
     {
         FEATURE_TABLE_INFO* record = ftmMember(chosen, i);
@@ -880,7 +881,7 @@ static int ftmLoadChosen(QXLIB_LINKEDLISTNODE* chosen, QXLIB_LINKEDLISTNODE* res
         featureTable_sortSiblings(gSettings.featureForest,
                                   byDescription ? FEATURETABLE_SORT_Description : FEATURETABLE_SORT_Name);
         gSettings.featureForest = feature_getFirstSibling(gSettings.featureForest);
-        qxList_insertAfterMemberIndex(result, -1, 1, &info);
+        qxList_appendMember(result, &last, &info);
         ftmAppendName(names, "%s", info.cShortNameA);
     }
     return QX_SUCCESS;

@@ -1287,9 +1287,14 @@ void ftmIO_buildRowLines(const QXLIB_SYMBOLOGYFEATURE* feature, std::vector<std:
         return;
     }
     wchar_t matchTypes[1024] = L"";
-    comSymb_buildMatchTypesString(matchTypes, &d);
-    char matchTypesA[1024];
-    qxData_wideToCp1252Field(matchTypesA, sizeof matchTypesA, matchTypes);
+    char    matchTypesA[1024] = "";
+    /* An empty column reads as the defaults of the row's element type: a feature of one
+       that matches no type (a legacy row with every match switch off) is written as a
+       list naming none. */
+    if (comSymb_buildMatchTypesString(matchTypes, &d) == QX_SUCCESS)
+        qxData_wideToCp1252Field(matchTypesA, sizeof matchTypesA, matchTypes);
+    else if (ftmio_::typeColumn(d) >= 0)
+        std::strcpy(matchTypesA, "0");
     std::string pieces[4], elmTypeInfo, extraInfo;
     ftmIO_buildUserKeyinColumns(d.cKeyinA, pieces);
     ftmIO_buildElmTypeInfo(elmTypeInfo, feature);

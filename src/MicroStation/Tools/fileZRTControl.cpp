@@ -193,9 +193,10 @@ static T* zrtFile_grow(T** array, Int32* count)
 
 int fileZRTControl_setAttributeData(UInt8 data[ZRT_LINKAGE_DATA_BYTES], int zrtId, int measureFlag)
 {
-    if (!data)
+    // the linkage holds 16 bits: a larger ID would be stored as another unit's
+    if (!data || zrtId < 0 || zrtId > 0xFFFF)
         return QX_ERROR;
-    const UInt16 words[6] = {8, 0, UInt16(zrtId & 0xFFFF), 0, UInt16(measureFlag ? 1 : 0), 0};
+    const UInt16 words[6] = {8, 0, UInt16(zrtId), 0, UInt16(measureFlag ? 1 : 0), 0};
     for (int i = 0; i < 6; ++i)
     {
         data[2 * i] = UInt8(words[i] & 0xFF);
@@ -402,8 +403,10 @@ static bool zrtFile_readDefinitions(ZRT_DECSL_Defs* defs, const WChar* path)
     if (!zrtFile_readLines(path, lines))
         return false;
     enum { None, Colours, Components } section = None;
+    int lineNumber = 0;
     for (const std::wstring& raw : lines)
     {
+        ++lineNumber;
         const std::wstring cut = zrtFile_cutLine(raw);
         if (!zrtFile_isDataLine(cut))
             continue;
@@ -431,6 +434,15 @@ static bool zrtFile_readDefinitions(ZRT_DECSL_Defs* defs, const WChar* path)
         else if (section == Components)
         {
             f.resize(9);
+            const int zrtId = zrtFile_toInt(f[7]);
+            if (zrtId < 0 || (zrtId > 0xFFFF && zrtId < ZRT_NO_BRACKET_ID))
+            {
+                errorMsg_logMessageV(-97, MSGBOX_ICON_CRITICAL, false,
+                                     TEXT("ERROR: The ZRT ID %d on line %d of '%ls' does not fit a ZRT ID (0 to ")
+                                         TEXT("65535). The line is ignored."),
+                                     zrtId, lineNumber, path);
+                continue;
+            }
             ZRT_DECSL_Component* component = zrtFile_grow(&defs->pComponents, &defs->iNumComponents);
             if (!component)
                 return false;
@@ -441,7 +453,7 @@ static bool zrtFile_readDefinitions(ZRT_DECSL_Defs* defs, const WChar* path)
             zrtFile_copy(component->cCellNamePartW, f[4]);
             zrtFile_copy(component->cTypeCodeW, f[5]);
             component->level = zrtFile_levelFromCode(zrtFile_toInt(f[6]));
-            component->iZrtId = zrtFile_toInt(f[7]);
+            component->iZrtId = zrtId;
             component->iUnused = zrtFile_toInt(f[8]);
         }
     }
@@ -830,6 +842,19 @@ static std::string zrtFile_csvDescription(const std::string& text)
     return out + "\"";
 }
 
+/* a field the row always encloses in quotes: every quote inside doubled */
+static std::string zrtFile_csvQuoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text)
+    {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
 int fileZRTControl_exportReportPairs(FILE* out, const ZTR_REPORT_CUID_AllPairs* pairs, bool csv)
 {
     if (!out || !pairs)
@@ -846,8 +871,9 @@ int fileZRTControl_exportReportPairs(FILE* out, const ZTR_REPORT_CUID_AllPairs* 
         const std::string cond = zrtFile_toCp1252(u.cCondW), description = zrtFile_toCp1252(u.cDescriptionW);
         const int quantity = zrtFile_lineQuantity(line);
         if (csv)
-            std::fprintf(out, "\"%s\",%d,%d,\"%s\",\"%s\",%d,%d,\"%s\",%d,%d,%s\n", urcab.c_str(), u.iKVA, u.iBush,
-                         cuidText.c_str(), pole.c_str(), u.iVolts, u.iPhase, cond.c_str(), u.iLamp, quantity,
+            std::fprintf(out, "%s,%d,%d,%s,%s,%d,%d,%s,%d,%d,%s\n", zrtFile_csvQuoted(urcab).c_str(), u.iKVA,
+                         u.iBush, zrtFile_csvQuoted(cuidText).c_str(), zrtFile_csvQuoted(pole).c_str(), u.iVolts,
+                         u.iPhase, zrtFile_csvQuoted(cond).c_str(), u.iLamp, quantity,
                          zrtFile_csvDescription(description).c_str());
         else if (zrtFile_listedInPadded(line))
             std::fprintf(out, "%-*s%*d%*d %-*s%-*s%*d%*d %-*s%*d%*d    ;%s\n", w[0], urcab.c_str(), w[1], u.iKVA,

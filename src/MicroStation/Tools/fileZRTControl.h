@@ -18,7 +18,7 @@
 #define ZRT_NO_BRACKET_ID      999999
 
 /* The 12 data bytes (words 8, 0, id, 0, flag, 0, low byte first); a flag other than 0 is
-   stored as 1. */
+   stored as 1. 0; QX_ERROR (data untouched) without data or for an id outside 0 to 65535. */
 int fileZRTControl_setAttributeData(UInt8 data[ZRT_LINKAGE_DATA_BYTES], int zrtId, int measureFlag);
 /* The whole 16-byte linkage, header included. */
 int fileZRTControl_buildLinkage(UInt8 linkage[ZRT_LINKAGE_BYTES], int zrtId, int measureFlag);

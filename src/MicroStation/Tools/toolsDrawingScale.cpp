@@ -19,6 +19,7 @@
 #include "qxTChar.h"
 #include "conformEngine.h"
 #include "dgnData.h"
+#include "errorMsg.h"
 #include "mdlInput.h"
 #include "mdlListModel.h"
 #include "mdlScale.h"
@@ -227,7 +228,8 @@ void toolsDrawingScale_formatMultiscales(char* text, double scale, bool /*useSca
         previous = values[i];
         char item[80];
         snprintf(item, sizeof item, "%s%.*lf", out.empty() ? "" : ", ", d, values[i]);
-        if (out.size() + strlen(item) >= 512)
+        // whole numbers only: the field holds kMultiSize - 1 characters
+        if (out.size() + strlen(item) >= kMultiSize)
             break;
         out += item;
     }
@@ -861,6 +863,24 @@ std::wstring keyinText(const MSWChar* unparsed)
     return first == std::wstring::npos ? std::wstring() : text.substr(first, last - first + 1);
 }
 
+/* A positive number written whole ("50", "2.5") or as a ratio "1:50"; 0 for anything else. */
+double keyinScale(const std::wstring& text)
+{
+    std::wstring number = text;
+    const size_t colon = text.find(L':');
+    if (colon != std::wstring::npos)
+    {
+        std::wstring one = keyinText(text.substr(0, colon).c_str());
+        wchar_t*     end = nullptr;
+        if (one.empty() || std::wcstod(one.c_str(), &end) != 1.0 || *end)
+            return 0;
+        number = keyinText(text.substr(colon + 1).c_str());
+    }
+    wchar_t*     end = nullptr;
+    const double value = number.empty() ? 0 : std::wcstod(number.c_str(), &end);
+    return end && !*end && std::isfinite(value) && value > 0 ? value : 0;
+}
+
 } // namespace
 
 void cmd_quillmarsh_settings_drawingscale(const MSWChar*)
@@ -877,7 +897,16 @@ void cmd_quillmarsh_settings_drawingscale(const MSWChar*)
 void cmd_quillmarsh_tools_drawingscale_savescale(const MSWChar* unparsed)
 {
     const std::wstring text = keyinText(unparsed);
-    const double scale = text.empty() ? gSettings.dialog.tools.drawingScale.ActiveScale : std::wcstod(text.c_str(), nullptr);
+    const double scale = text.empty() ? gSettings.dialog.tools.drawingScale.ActiveScale : keyinScale(text);
+    if (scale <= 0 && !text.empty())
+    {
+        const std::wstring message =
+            L"WARNING: '" + text + L"' is no drawing scale.\n\nGive the scale as a number (50) or as 1:N (1:50).";
+        std::vector<TChar> t(4 * message.size() + 1);
+        qxTChar_fromwcs(t.data(), message.c_str(), t.size() - 1);
+        errorMsg_logMessage(t.data(), MSGBOX_OK_97, MSGBOX_ICON_WARNING, false);
+        return;
+    }
     toolsDrawingScale_save(scale);
 }
 

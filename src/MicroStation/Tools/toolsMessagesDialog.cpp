@@ -356,8 +356,9 @@ void toolsMessagesDialog_show()
         }
         /* a missing mailbox reads as an empty one */
         toolsMessages_importAllMessages(s_mailbox[mailbox], user.c_str(), mailbox);
+        QXLIB_LINKEDLISTNODE* last = nullptr;
         for (QXLIB_LINKEDLISTNODE* node = s_mailbox[mailbox]->next; node; node = node->next)
-            qxList_insertAfterMemberIndex(s_loaded[mailbox], -1, 1, node->member);
+            qxList_appendMember(s_loaded[mailbox], &last, node->member);
     }
     MSDialog* db = mdlDialog_open(0, TOOLSMESSAGES_DIALOGID);
     if (!db)

@@ -207,8 +207,12 @@ void storeNumbers(RawItemHdr* listBox, int high, char (&ranges)[N])
     for (int n = 0; rows && n < int(mdlStringList_size(rows)); ++n)
         if (mdlDialog_listBoxCellIsSelected(listBox, n, 0))
             list += (list.empty() ? "" : ",") + std::to_string(n);
-    std::snprintf(ranges, N, "%s", list.c_str());
-    qxStringFixed_listFormatAlphaNumericRangeA(ranges, 0, high, true, false, int(N));
+    // compacted whole first: a long choice cut before it becomes ranges loses numbers
+    std::vector<char> compact(list.begin(), list.end());
+    compact.resize(list.size() + N + 1, 0);
+    qxStringFixed_listFormatAlphaNumericRangeA(compact.data(), 0, high, true, false, int(compact.size()));
+    if (std::strlen(compact.data()) < N)
+        std::memcpy(ranges, compact.data(), std::strlen(compact.data()) + 1);
     mdlDialog_listBoxSetStrListP(listBox, nullptr, 1);
     if (rows)
         mdlStringList_destroy(rows);

@@ -215,9 +215,19 @@ int suggestProcessReview(QXLIB_LINKEDLISTNODE* list)
 
 } // namespace
 
-int toolsSuggestFeature_addFeatureToLinkedList(QXLIB_SYMBOLOGYFEATURE* feature, void* list)
+namespace {
+
+/* the suggestions list being filled by a walk, and its last node */
+struct SuggestionList
 {
-    if (!feature || !list || feature_isGroup(feature))
+    QXLIB_LINKEDLISTNODE* list;
+    QXLIB_LINKEDLISTNODE* last;
+};
+
+int appendSuggestion(QXLIB_SYMBOLOGYFEATURE* feature, void* target)
+{
+    auto* to = static_cast<SuggestionList*>(target);
+    if (!feature || !to->list || feature_isGroup(feature))
         return 0;
     SUGGESTED_FEATURE_INFO s{};
     suggestCopy(s.cNameA, feature->dialog.cNameA);
@@ -243,8 +253,16 @@ int toolsSuggestFeature_addFeatureToLinkedList(QXLIB_SYMBOLOGYFEATURE* feature, 
     suggestSymbologyText(s.cSymbologyA, &feature->dialog, L"\n");
     s.pFeature = feature;
     s.iAction = SUGGEST_ACTION_None;
-    qxList_insertAfterMemberIndex(static_cast<QXLIB_LINKEDLISTNODE*>(list), -1, 1, &s);
+    qxList_appendMember(to->list, &to->last, &s);
     return 0;
+}
+
+} // namespace
+
+int toolsSuggestFeature_addFeatureToLinkedList(QXLIB_SYMBOLOGYFEATURE* feature, void* list)
+{
+    SuggestionList to{static_cast<QXLIB_LINKEDLISTNODE*>(list), nullptr};
+    return appendSuggestion(feature, &to);
 }
 
 int toolsSuggestFeature_importTableToLinkedList(QXLIB_LINKEDLISTNODE** list, QXLIB_SYMBOLOGYFEATURE* root)
@@ -254,7 +272,8 @@ int toolsSuggestFeature_importTableToLinkedList(QXLIB_LINKEDLISTNODE** list, QXL
     *list = qxList_create(sizeof(SUGGESTED_FEATURE_INFO), 0, 0, 0);
     if (!*list || !root->pFirstChild)
         return QX_ERROR;
-    featureTable_modifyFeatureList(root->pFirstChild, toolsSuggestFeature_addFeatureToLinkedList, *list);
+    SuggestionList to{*list, nullptr};   /* its end kept across the walk */
+    featureTable_modifyFeatureList(root->pFirstChild, appendSuggestion, &to);
     return QX_SUCCESS;
 }
 
