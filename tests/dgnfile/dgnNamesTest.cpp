@@ -63,6 +63,25 @@ TEST(DisplayNames, BuildThenParseRoundTrips)
     EXPECT_STREQ(L"Design", model);
 }
 
+/* A part in double quotes comes back whole, its doubled quotes as one: a name holding the
+   separator can be given quoted. */
+TEST(DisplayNames, QuotedPartsComeBackWhole)
+{
+    struct Case { const wchar_t* text; const wchar_t* logical; const wchar_t* file; const wchar_t* model; } cases[] = {
+        {L"\"Ref, 1\", \"/data/a,b.dgn\", \"Sheet, 1\"", L"Ref, 1", L"/data/a,b.dgn", L"Sheet, 1"},
+        {L"\"/data/6\"\" pipe.dgn\", Design", L"", L"/data/6\" pipe.dgn", L"Design"},
+        {L"site.dgn, \" Plan \"", L"", L"site.dgn", L" Plan "},
+    };
+    for (const Case& c : cases)
+    {
+        wchar_t logical[QXDGNFILE_LOGICAL_SIZE], file[QXDGNFILE_FILENAME_SIZE], model[QXDGNFILE_MODELNAME_SIZE];
+        ASSERT_EQ(0, qxDgnFile_parseDisplayName(c.text, file, model, logical)) << c.text;
+        EXPECT_STREQ(c.logical, logical) << c.text;
+        EXPECT_STREQ(c.file, file) << c.text;
+        EXPECT_STREQ(c.model, model) << c.text;
+    }
+}
+
 TEST(SplitFileNameModelName, AtTheFirstComma)
 {
     struct Case { const wchar_t* text; const wchar_t* file; const wchar_t* model; } cases[] = {

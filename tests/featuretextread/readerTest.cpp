@@ -238,7 +238,7 @@ const ReadCase kReadCases[] = {
      [](const Dialog& d) {
          EXPECT_EQ(QXSYMB_STYLE_NONE, s(d.required.cTextStyleA));
          EXPECT_EQ("DIM1", s(d.required.cDimStyleA));
-         EXPECT_EQ("its", s(d.required.cTextA));
+         EXPECT_EQ("it's", s(d.required.cTextA));
      }},
 };
 

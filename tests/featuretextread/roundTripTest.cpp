@@ -4,13 +4,16 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include "comSymbRead.h"
 #include "mdlHeap.h"
 #include "featureText.h"
 #include "featureTextRead.h"
+#include "featureSymbText.h"
 #include "featureTypes.h"
 #include "mainSettings.h"
 #include "qxFeature.h"
+#include "tests/common/hazardTexts.h"
 #include "tests/common/unitsFixture.h"
 #include "tests/host/test_dgn_fixture.h"
 
@@ -348,6 +351,92 @@ TEST_F(FeatureTextRoundTrip, AnyCellHeadingAndScaledLines)
         else   // the "Any" heading gives the element type's number only
             std::memset(e.required.cElementTypeNameA, 0, sizeof e.required.cElementTypeNameA);
         compare(e, got);
+    }
+}
+
+/* Property: names holding the separators, both quotes, outer blanks, '#' and non-ASCII
+   letters come back whole in both forms, with every other item of the feature. */
+TEST_F(FeatureTextRoundTrip, AnyNameComesBackInBothForms)
+{
+    qmtest::HazardTexts texts(30);
+    const std::vector<std::wstring> names = texts.batch(40, false);
+    auto setName = [](char* field, size_t bytes, const std::wstring& name) {
+        std::string narrow;
+        for (wchar_t c : name)
+            narrow += char(c);   // the letters used are all of one byte in the fields' code page
+        setText(field, bytes, narrow.c_str());
+    };
+    const struct { const wchar_t* written; const wchar_t* read; bool multiLine; } forms[] = {{L"; ", L";", false},
+                                                                                              {L"\n", L"\n", true}};
+    for (size_t i = 0; i < names.size(); ++i)
+        for (const TypeCase* t : {&kTypes[0], &kTypes[3], &kTypes[4], &kTypes[6]})
+            for (const auto& f : forms)
+            {
+                Dialog d = original(*t);
+                QXLIB_ELEMENTSYMBOLOGY& q = d.required;
+                const std::wstring& name = names[i];
+                setName(q.cLevelNameA, sizeof q.cLevelNameA, name);
+                setName(q.cModelNameA, sizeof q.cModelNameA, names[(i + 1) % names.size()]);
+                if (name.find_first_of(L" \t") != std::wstring::npos)   // one word would be a keyword
+                    setName(q.cLineStyleA, sizeof q.cLineStyleA, name);
+                // the names this type writes
+                for (auto [field, bytes, k] : {std::tuple{q.cCellNameA, sizeof q.cCellNameA, 2},
+                                               std::tuple{q.cFontNameA, sizeof q.cFontNameA, 0},
+                                               std::tuple{q.cTextA, sizeof q.cTextA, 3},
+                                               std::tuple{q.cDimStyleA, sizeof q.cDimStyleA, 4},
+                                               std::tuple{q.cPatternCellA, sizeof q.cPatternCellA, 5}})
+                    if (field[0])
+                        setName(field, bytes, names[(i + size_t(k)) % names.size()]);
+                std::memcpy(q.cDimTextFontA, q.cFontNameA, sizeof q.cDimTextFontA);
+                std::wstring text = write(d, f.written, f.multiLine);
+                SCOPED_TRACE(std::string(t->label) + ": " + testing::PrintToString(text));
+                Dialog got;
+                std::memset(static_cast<void*>(&got), 0x5A, sizeof got);
+                ASSERT_EQ(0, featureText_getFeatureByFullDescription(&got, text.c_str(), f.read, 0, false, true));
+                compare(expected(d), got);
+            }
+}
+
+/* A tag key-in, a true colour in a combined extension-line or terminator item and texts
+   written before quotes were doubled. */
+TEST_F(FeatureTextRoundTrip, KeyinsTrueColoursAndOlderTexts)
+{
+    Dialog d = original(kTypes[4]);   // a dimension
+    QXLIB_SYMBOLOGYCHECKS& c = d.checks;
+    QXLIB_ELEMENTSYMBOLOGY& q = d.required;
+    std::memset(q.cTagSymbologyA, 0, sizeof q.cTagSymbologyA);
+    SET(q.cTagKeyinA, "co=3;wt=2");
+    c.iDimExtColour = c.iDimExtStyle = c.iDimExtWeight = 1;
+    c.iDimTermColour = c.iDimTermStyle = c.iDimTermWeight = 1;
+    for (UInt32* colour : {&q.iDimExtensionColour, &q.iDimTerminatorColour})
+    {
+        unsigned value = 0;
+        unsigned char rgb[3];
+        ASSERT_EQ(0, qxSymb_getColourFromString(&value, rgb, L"0,128,128"));
+        *colour = value;
+    }
+    SET(q.cDimExtensionStyleA, "2");
+    SET(q.cDimTerminatorStyleA, "3");
+    q.iDimExtensionWeight = 4, q.iDimTerminatorWeight = 5;
+    std::wstring text = write(d, L"; ", false);
+    SCOPED_TRACE(testing::PrintToString(text));
+    ASSERT_NE(std::wstring::npos, text.find(L"0,128,128, Style: 2, Weight: 4"));
+    Dialog got;
+    std::memset(static_cast<void*>(&got), 0x5A, sizeof got);
+    ASSERT_EQ(0, featureText_getFeatureByFullDescription(&got, text.c_str(), L";", 0, false, true));
+    compare(expected(d), got);
+
+    struct Old { const wchar_t* text; const char* level; const char* cell; const char* library; } olds[] = {
+        {L"Name: 'DOOR'S' in cell library 'ARCH'; Level: 'O'BRIEN'", "O'BRIEN", "DOOR'S", "ARCH"},
+        {L"Name: 'DOOR' in cell library 'ARCH'; Level: 'WALLS'", "WALLS", "DOOR", "ARCH"},
+    };
+    for (const Old& o : olds)
+    {
+        Dialog old;
+        ASSERT_EQ(0, featureText_getFeatureByFullDescription(&old, o.text, L";", 0, false, true));
+        EXPECT_STREQ(o.level, old.required.cLevelNameA) << testing::PrintToString(o.text);
+        EXPECT_STREQ(o.cell, old.required.cCellNameA);
+        EXPECT_STREQ(o.library, old.required.cCellLibraryA);
     }
 }
 

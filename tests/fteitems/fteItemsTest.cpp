@@ -372,6 +372,12 @@ TEST_F(ItemHook, ASizeRangeWithoutTheCurrentSizeGetsItAddedAfterAMessage)
         L"now be automatically added.";
     const std::wstring scale = L"The current cell scale (2.500) is not contained in the scale range you have "
                                L"entered. It will now be automatically added.";
+    // a range with no room left for the size: it stays whole and the box says so
+    std::string full = "10";
+    for (int i = 11; i <= 73; ++i)
+        full += ", " + std::to_string(i);
+    const std::wstring noRoom = L"The current value (2.500) is not contained in the range you have entered, and the "
+                                L"range has no room to add it. Shorten the range to include it.";
     QXLIB_SYMBOLOGYDIALOG& d = symbologyDialog;
     struct Case
     {
@@ -381,6 +387,7 @@ TEST_F(ItemHook, ASizeRangeWithoutTheCurrentSizeGetsItAddedAfterAMessage)
         std::wstring box;      // empty: none
         const char*  added;    // the end of the range afterwards
     } cases[] = {
+        {FTEDIALOG_OPTS_Text, 36309, d.cTextHeightRangeA, full.c_str(), noRoom, ", 72, 73"},
         {FTEDIALOG_OPTS_Text, 36309, d.cTextHeightRangeA, "1.0-2.0", text, ",2.5"},
         {FTEDIALOG_OPTS_Text, 36309, d.cTextHeightRangeA, "2.0-3.0", L"", "-3"},
         {FTEDIALOG_OPTS_Dimension, 36309, d.cTextHeightRangeA, "1.0-2.0", dimension, ",2.5"},

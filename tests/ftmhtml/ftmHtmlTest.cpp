@@ -167,11 +167,31 @@ TEST_F(HtmlReport, JobFileNamedAfterTheTableOrTheStore)
     gSettings.login.Type = savedMode;
 }
 
-TEST_F(HtmlReport, NothingWrittenWhenNoListedTableLoads)
+TEST_F(HtmlReport, NothingWrittenWhenNoListedTableLoadsAndThePreviousReportStays)
 {
-    EXPECT_EQ(0, ftm_exportHTMLReport("Nope", false, false, nullptr, false));
+    fs::create_directories(out);
+    spill(out / "Nope.html", "previous report");
+    EXPECT_EQ(QX_ERROR, ftm_exportHTMLReport("Nope", false, false, nullptr, false));
     EXPECT_TRUE(jobFiles().empty());
     EXPECT_TRUE(hostTesting::launches().empty());
+    EXPECT_TRUE(fs::exists(out / "Nope.html"));
+}
+
+// A table line's field holding a comma or a quote is quoted, its quotes doubled; the
+// others stay as they were.
+TEST_F(HtmlReport, JobFileFieldsWithACommaOrAQuoteAreQuoted)
+{
+    const std::string saved = gSettings.currentUser.cFullNameA;
+    struct Case { const char* user; std::string field; } cases[] = {
+        {"Smith, J", "\"Smith, J\""}, {"J \"Jo\" Smith", "\"J \"\"Jo\"\" Smith\""}, {"Jo Smith", "Jo Smith"}};
+    for (const Case& c : cases)
+    {
+        std::strcpy(gSettings.currentUser.cFullNameA, c.user);
+        EXPECT_EQ(0, ftm_exportHTMLReport("Roads", false, false, nullptr, false));
+        const fs::path job = jobFile("Roads.txt");
+        EXPECT_EQ("ROADS,," + c.field + ",,,0," + (job.parent_path() / "ROADS.csv").string(), lines(job)[4]);
+    }
+    std::strcpy(gSettings.currentUser.cFullNameA, saved.c_str());
 }
 
 TEST_F(HtmlReport, TheOutputFileAskedForOrInAnotherFolderReplacesTheOldOne)

@@ -156,6 +156,42 @@ TEST_F(ListBox, CollapseAndKeywordsCoverEveryRowOfStringListsAndModels)
     }
 }
 
+/* A stored selection selects the same rows again: cells are matched as whole texts, so "3"
+   is not "03", a long name is not cut, and a repeated text names as many rows. */
+TEST_F(ListBox, AStoredSelectionSelectsTheSameRows)
+{
+    const std::wstring longName = L"ROAD " + std::wstring(69, L'N');   // 74 characters
+    struct Case
+    {
+        const char*                 name;
+        int                         columns, column;
+        std::vector<const wchar_t*> cells;
+        std::vector<int>            rows;
+    } cases[] = {
+        {"numbers as texts", 1, 0, {L"3", L"03", L"4", L"3.0"}, {1, 2}},
+        {"the number alone", 1, 0, {L"03", L"3", L"4"}, {1}},
+        {"a long name, whole rows", 2, -1, {L"x", L"1", longName.c_str(), L"2", longName.c_str(), L"3"}, {2}},
+        {"a repeated text", 1, 0, {L"A", L"B", L"A", L"A"}, {0, 2}},
+    };
+    for (const Case& c : cases)
+        for (int kind = c.column < 0 ? 1 : 0; kind < 2; ++kind)   // whole rows are written for models
+        {
+            SCOPED_TRACE(std::string(c.name) + (kind ? ": model" : ": strings"));
+            if (kind)
+                showModel(box, c.columns, c.cells);
+            else
+                showStrings(box, c.columns, c.cells);
+            qxListBox_selectNone(box);
+            for (int row : c.rows)
+                mdlDialog_listBoxSelectCells(box, row, row, 0, c.columns - 1, true, false);
+            TString stored = selection(c.column < 0 ? -1 : 0, false);
+            qxListBox_selectNone(box);
+            EXPECT_EQ(SUCCESS, qxListBox_setSelectionAsListExt(stored.c_str(), box, c.column, TEXT(" "), TEXT(" "),
+                                                               TEXT(","), TEXT("\""), false));
+            EXPECT_EQ(c.rows, selectedRows(box)) << testing::PrintToString(stored);
+        }
+}
+
 TEST_F(ListBox, WholeRowsAreFoundColumnByColumn)
 {
     // (A, x) and (B, y) each appear only after a row matching one of their columns

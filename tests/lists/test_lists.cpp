@@ -18,7 +18,9 @@
 #include "qxListModel.h"
 #include "qxListObject.h"
 #include "qxStringDynamic.h"
+#include "qxTChar.h"
 #include "qxTextFile.h"
+#include "common/hazardTexts.h"
 #include "common/tempFolder.h"
 
 namespace {
@@ -169,8 +171,9 @@ TEST_F(ListsTextFiles, RowsAreWrittenSeparatedPaddedOrBlankEnded)
     EXPECT_EQ("x y \r\np q \r\n", write(m, nullptr, nullptr));
     ListModel* quoted = textModel(2, {{L"a#b", L"c,d"}, {L"e", nullptr}});
     EXPECT_EQ("\"a#b\",\"c,d\"\r\ne, \r\n", write(quoted, TEXT(","), nullptr));
-    // width mode: only the comment mark needs quotes; the opening quote takes the width
-    EXPECT_EQ("\"   a#b\"c,d\r\ne      \r\n", write(quoted, nullptr, widths));
+    // width mode, written for people: a quoted cell is padded whole and a full column still
+    // gets its blank
+    EXPECT_EQ("\"a#b\" c,d \r\ne      \r\n", write(quoted, nullptr, widths));
     EXPECT_EQ(QX_ERROR, qxListModel_exportToTextFileExt(nullptr, m, TEXT(","), nullptr, TEXT("#"), nullptr));
     mdlListModel_destroy(quoted, true);
     mdlListModel_destroy(m, true);
@@ -213,6 +216,49 @@ TEST_F(ListsTextFiles, WrittenRowsReadBack)
             EXPECT_EQ(cellText(m, r, c), cellText(back, r, c)) << r << "," << c;
     mdlListModel_destroy(back, true);
     mdlListModel_destroy(m, true);
+}
+
+/* Property: any cell without a line break comes back exactly from the separated and the
+   blank-ended file (a long line too); a cell holding one is refused and nothing is
+   written. The padded form is written for people and keeps blanks inside cells unquoted. */
+TEST_F(ListsTextFiles, AnyCellComesBackInEveryFormOrIsRefused)
+{
+    qmtest::HazardTexts texts(117);
+    const std::vector<std::wstring> cells = texts.batch(90, false);
+    std::vector<std::vector<const wchar_t*>> rows;
+    for (size_t i = 0; i + 3 <= cells.size(); i += 3)
+        rows.push_back({cells[i].c_str(), cells[i + 1].c_str(), cells[i + 2].c_str()});
+    const std::wstring longCell(700, L'x');
+    rows.push_back({longCell.c_str(), L"", L"\u00e9 \"x\" "});
+    ListModel* m = textModel(3, rows);
+    struct Form { const TChar* written; const TChar* read; } forms[] = {
+        {TEXT(","), TEXT(",")}, {TEXT(", "), TEXT(",")}, {nullptr, nullptr}};
+    for (const Form& f : forms)
+    {
+        SCOPED_TRACE(f.written ? "separated" : "blank-ended");
+        ListModel* back = read(write(m, f.written, nullptr), 3, f.read, nullptr, true);
+        ASSERT_EQ(mdlListModel_getRowCount(m), mdlListModel_getRowCount(back));
+        for (int r = 0; r < mdlListModel_getRowCount(m); ++r)
+            for (int c = 0; c < 3; ++c)
+            {
+                std::wstring expected = cellText(m, r, c);
+                EXPECT_EQ(expected == L"" ? L"(none)" : expected, cellText(back, r, c)) << r << "," << c;
+            }
+        mdlListModel_destroy(back, true);
+    }
+    mdlListModel_destroy(m, true);
+
+    for (const wchar_t* broken : {L"a\nb", L"a\r\nb", L"\r"})
+    {
+        ListModel* withBreak = textModel(2, {{L"fine", L"x"}, {L"y", broken}});
+        QXTextFile f{};
+        std::filesystem::path p = dir / "break.txt";
+        ASSERT_EQ(0, qxTextFile_open(&f, tpath(p).c_str(), QXTEXTFILE_WRITE));
+        EXPECT_EQ(QX_ERROR, qxListModel_exportToTextFileExt(&f, withBreak, TEXT(","), nullptr, TEXT("#"), TEXT("\"")));
+        qxTextFile_close(&f);
+        EXPECT_EQ("", slurp(p));
+        mdlListModel_destroy(withBreak, true);
+    }
 }
 
 TEST(ListsFill, ItemsFillRowsColumnByColumn)
@@ -486,6 +532,9 @@ TEST_F(ListsBoxes, SelectionsRoundTripThroughDelimitedLists)
         {TEXT(" 1 , 8"), false, false, 0, L"1, 8", L"1, 8", L"1,8"},
         {TEXT("odd"), false, false, 1, L"odd, odd, odd, odd, odd", L"odd, odd, odd, odd, odd", L"odd, odd, odd, odd, odd"},
         {TEXT("even, too"), false, false, 1, L"<NONE>", L"", L""},   // split at the comma: neither half is a cell
+        {TEXT("\"even, too\""), false, false, 1, L"\"even, too\", \"even, too\", \"even, too\", \"even, too\", \"even, too\"",
+         L"\"even, too\", \"even, too\", \"even, too\", \"even, too\", \"even, too\"",
+         L"\"even, too\", \"even, too\", \"even, too\", \"even, too\", \"even, too\""},   // quoted: one cell
     };
     for (const Case& c : cases)
     {
@@ -513,6 +562,38 @@ TEST_F(ListsBoxes, SelectionsRoundTripThroughDelimitedLists)
     wchar_t* out = reinterpret_cast<wchar_t*>(1);
     EXPECT_EQ(QX_ERROR, qxListObject_getListBoxSelectionAsDynamicList(&out, nullptr, true, false, 0, true));
     EXPECT_EQ(nullptr, out);
+}
+
+/* Property: a selection of cells holding any text but a line break is stored as a list
+   and selects the same rows again. */
+TEST_F(ListsBoxes, AnySelectionOfTextsSelectsTheSameRowsAgain)
+{
+    qmtest::HazardTexts texts(16);
+    for (int round = 0; round < 8; ++round)
+    {
+        std::vector<std::wstring> names = texts.batch(11 + size_t(round), false);
+        names.erase(names.begin(), names.begin() + round);   // ten distinct mixes
+        for (int r = 0; r < 10; ++r)
+        {
+            ListCell* c = mdlListRow_getCellAtIndex(mdlListModel_getRowAtIndex(model, r), 1);
+            mdlListCell_setStringValue(c, names[size_t(r)].c_str(), true);
+        }
+        qxListBox_selectNone(box);
+        std::vector<bool> chosen(10);
+        for (int r = 0; r < 10; ++r)
+            if ((chosen[size_t(r)] = (texts.random() % 3) == 0))
+                mdlDialog_listBoxSelectCells(box, r, r, 1, 1, true, false);
+        if (std::none_of(chosen.begin(), chosen.end(), [](bool b) { return b; }))
+            continue;
+        const std::wstring stored = selection(false, false, 1);
+        qxListBox_selectNone(box);
+        std::basic_string<TChar> list(stored.size() * 4 + 1, TChar(0));
+        qxTChar_fromwcs(list.data(), stored.c_str(), list.size() - 1);
+        EXPECT_EQ(0, qxListObject_setListBoxSelectionFromDynamicList(box, list.c_str(), false, false, nullptr, 1));
+        for (int r = 0; r < 10; ++r)
+            EXPECT_EQ(chosen[size_t(r)], mdlDialog_listBoxCellIsSelected(box, r, 1) != 0)
+                << round << ": row " << r << " of " << testing::PrintToString(stored);
+    }
 }
 
 /* ---- lists from the design file ---- */

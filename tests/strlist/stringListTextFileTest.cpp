@@ -2,6 +2,7 @@
 #include "qxStringList.h"
 #include "qxTextFile.h"
 #include "strListFixture.h"
+#include "common/hazardTexts.h"
 
 namespace {
 
@@ -42,11 +43,13 @@ TEST_F(StringListTextFile, ExportQuotesMembersThatNeedIt)
 {
     StringListP list = listOf({L"Road", L"Kerb, raised", L"#7", L"plain", L"", L"\u00e9"});
     EXPECT_EQ("Road,\"Kerb, raised\"\r\n\"#7\",plain\r\n,\xC3\xA9\r\n", exported(list, 2, TEXT(","), nullptr));
-    // without a separator: each member followed by a blank, or padded to its column's width
-    EXPECT_EQ("Road Kerb, raised \r\n\"#7\" plain \r\n \xC3\xA9 \r\n", exported(list, 2, nullptr, nullptr));
+    // without a separator: each member followed by a blank, or padded to its column's width;
+    // blanks separate there, so a member holding one is quoted and an empty one is two quotes
+    EXPECT_EQ("Road \"Kerb, raised\" \r\n\"#7\" plain \r\n\"\" \xC3\xA9 \r\n", exported(list, 2, nullptr, nullptr));
     StringListP ascii = listOf({L"Road", L"Kerb, raised", L"#7", L"plain", L"", L"x"});
     const int widths[] = {6, 3};
-    EXPECT_EQ("Road  Kerb, raised\r\n\"#7\"  plain\r\n      x  \r\n", exported(ascii, 2, nullptr, widths));
+    // padded columns are for people: blanks inside stay unquoted, a full column gets its blank
+    EXPECT_EQ("Road  Kerb, raised \r\n\"#7\"  plain \r\n      x  \r\n", exported(ascii, 2, nullptr, widths));
     mdlStringList_destroy(ascii);
     // a last row that is not full still ends its line
     EXPECT_EQ("Road,\"Kerb, raised\",\"#7\"\r\nplain,,\xC3\xA9\r\n", exported(list, 3, TEXT(","), nullptr));
@@ -66,7 +69,7 @@ TEST_F(StringListTextFile, ExportExtWithOwnSpecialsAndQuote)
     ASSERT_EQ(0, qxTextFile_open(&file, path.c_str(), QXTEXTFILE_WRITE));
     EXPECT_EQ(0, qxStringList_exportToTextFileExt(&file, list, 1, TEXT(";"), nullptr, TEXT("'"), TEXT("'")));
     qxTextFile_close(&file);
-    EXPECT_EQ("'a;b'\r\nc#d\r\n'it's'\r\n", bytes("out.txt"));
+    EXPECT_EQ("'a;b'\r\nc#d\r\n'it''s'\r\n", bytes("out.txt"));
     mdlStringList_destroy(list);
 }
 
@@ -96,6 +99,42 @@ TEST_F(StringListTextFile, ExportThenImportKeepsTheRows)
     QXTextFile file;
     EXPECT_EQ(QX_ERROR, qxStringList_importFromTextFile(&file, nullptr, 2, TEXT(","), TEXT("#"), nullptr, nullptr, true));
     EXPECT_EQ(QX_ERROR, qxStringList_importFromTextFile(nullptr, nullptr, 2, TEXT(","), TEXT("#"), nullptr, nullptr, true));
+}
+
+/* Property: any member without a line break comes back exactly, separated or blank-ended,
+   however long its line; a member holding one is refused and nothing is written. */
+TEST_F(StringListTextFile, AnyMemberComesBackOrIsRefused)
+{
+    qmtest::HazardTexts texts(120);
+    std::vector<std::wstring> values = texts.batch(59, false);   // with the long one, whole rows of 3
+    values.push_back(std::wstring(700, L'y'));
+    StringListP list = listOf(values);
+    struct Form { const TChar* separator; } forms[] = {{TEXT(",")}, {nullptr}};
+    for (const Form& f : forms)
+    {
+        SCOPED_TRACE(f.separator ? "separated" : "blank-ended");
+        QXTextFile file;
+        TString path = textOf(dir / "out.txt");
+        ASSERT_EQ(0, qxTextFile_open(&file, path.c_str(), QXTEXTFILE_WRITE));
+        EXPECT_EQ(0, qxStringList_exportToTextFile(&file, list, 3, f.separator, nullptr));
+        qxTextFile_close(&file);
+        ASSERT_EQ(0, qxTextFile_open(&file, path.c_str(), QXTEXTFILE_READ));
+        StringListP back = mdlStringList_create(0, 0);
+        EXPECT_EQ(0, qxStringList_importFromTextFile(&file, back, 3, f.separator, TEXT("#"), nullptr, TEXT("\""), true));
+        qxTextFile_close(&file);
+        EXPECT_EQ(members(list), members(back));
+        mdlStringList_destroy(back);
+    }
+    mdlStringList_destroy(list);
+
+    StringListP broken = listOf({L"fine", L"two\nlines"});
+    QXTextFile file;
+    TString path = textOf(dir / "broken.txt");
+    ASSERT_EQ(0, qxTextFile_open(&file, path.c_str(), QXTEXTFILE_WRITE));
+    EXPECT_EQ(QX_ERROR, qxStringList_exportToTextFile(&file, broken, 1, TEXT(","), nullptr));
+    qxTextFile_close(&file);
+    EXPECT_EQ("", bytes("broken.txt"));
+    mdlStringList_destroy(broken);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "common/hazardTexts.h"
 #include "common/tempFolder.h"
 #include "host/testing.h"
 #include "mainHooks.h"
@@ -195,6 +196,52 @@ TEST_F(SubstDialog, SavedFilesHaveTheirFormAndBothLoadBackIntoTheSameRows)
     }
 }
 
+/* Property: any search or replace text without a line break comes back from both forms
+   of the file, and files written before still load as they did. */
+TEST_F(SubstDialog, AnyTextComesBackFromBothFormsAndOldFilesLoadAsBefore)
+{
+    qmtest::HazardTexts texts(19);
+    const std::vector<std::wstring> values = texts.batch(40, false);
+    for (size_t i = 0; i + 1 < values.size(); i += 2)
+        add({L"1", values[i].c_str(), values[i + 1].c_str(), L"3", L"0"});
+    add({L"1", L" ST", L" STREET", L"0", L"1"});
+    const auto saved = rowsOf(model);
+    for (const char* name : {"p.txt", "p.csv"})
+    {
+        SCOPED_TRACE(name);
+        const fs::path path = temp.path() / name;
+        ASSERT_EQ(QX_SUCCESS, substDialog_saveToFile(model, path.wstring().c_str()));
+        ListModel* loaded = mdlListModel_create(SUBSTDIALOG_COLUMNS);
+        ASSERT_EQ(QX_SUCCESS, substDialog_loadFromFile(loaded, path.wstring().c_str()));
+        EXPECT_EQ(saved, rowsOf(loaded));
+        mdlListModel_destroy(loaded, true);
+    }
+
+    // a text no line can carry is refused, and the file is not written
+    mdlListModel_empty(model, true);
+    add({L"1", L"TWO\nLINES", L"X", L"0", L"0"});
+    const fs::path refused = temp.path() / "r.csv";
+    EXPECT_EQ(QX_ERROR, substDialog_saveToFile(model, refused.wstring().c_str()));
+    openDialog();
+    hostTesting::pushFileAnswer(refused.wstring());
+    cmd_quillmarsh_batch_substitutions_filesaveas(nullptr);
+    ASSERT_EQ(1u, boxTexts().size());
+    EXPECT_EQ(0u, boxTexts()[0].rfind(L"The substitutions could not be saved to", 0));
+
+    const fs::path old = temp.path() / "old.txt";
+    {
+        std::ofstream out(old, std::ios::binary);
+        out << "# written before\r\n1, ABC, XYZ, 3, 0\r\n1, \"MAIN ROAD\", \"A,B\", 0, 1\r\n0,X,Y,2,0\r\n";
+    }
+    ListModel* loaded = mdlListModel_create(SUBSTDIALOG_COLUMNS);
+    ASSERT_EQ(QX_SUCCESS, substDialog_loadFromFile(loaded, old.wstring().c_str()));
+    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"1", L"ABC", L"XYZ", L"3", L"0"},
+                                                      {L"1", L"MAIN ROAD", L"A,B", L"0", L"1"},
+                                                      {L"0", L"X", L"Y", L"2", L"0"}}),
+              rowsOf(loaded));
+    mdlListModel_destroy(loaded, true);
+}
+
 TEST_F(SubstDialog, SummaryCountsTheRows)
 {
     struct Case
@@ -369,7 +416,7 @@ TEST_F(SubstDialog, ClosingWithARefusedWarningKeepsTheDialogOpen)
     EXPECT_EQ(1, mdlListModel_getRowCount(model));   // the list outlives the dialog
 }
 
-TEST_F(SubstDialog, OpeningAFileAfterEditsAsksAndACancelledChoiceLeavesAnEmptyList)
+TEST_F(SubstDialog, OpeningAFileAfterEditsAsksAndACancelledChoiceKeepsTheList)
 {
     const fs::path file = temp.path() / "in.txt";
     {
@@ -398,11 +445,23 @@ TEST_F(SubstDialog, OpeningAFileAfterEditsAsksAndACancelledChoiceLeavesAnEmptyLi
               boxTexts()[0]);
     EXPECT_EQ(4, mdlListModel_getRowCount(model));
 
+    // a cancelled choice of file leaves the list and its edits as they were
     hostTesting::pushAnswer(ACTIONBUTTON_OK);
     hostTesting::pushFileAnswer(L"");
     cmd_quillmarsh_batch_substitutions_fileopen(nullptr);
-    EXPECT_EQ(0, mdlListModel_getRowCount(model));
-    EXPECT_STREQ("0 substitutions defined", gSettings.dialog.batchProcess.commands.substitutions.cSummaryA);
+    EXPECT_EQ(4, mdlListModel_getRowCount(model));
+    EXPECT_TRUE(gSettings.dialog.batchProcess.commands.substitutions.biFileChanged);
+
+    // an unedited list is not asked about, and a cancel keeps it too
+    hostTesting::pushFileAnswer(file.wstring());
+    cmd_quillmarsh_batch_substitutions_fileopen(nullptr);
+    EXPECT_EQ(2, mdlListModel_getRowCount(model));
+    hostTesting::clearMessageBoxes();
+    hostTesting::pushFileAnswer(L"");
+    cmd_quillmarsh_batch_substitutions_fileopen(nullptr);
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+    EXPECT_EQ(2, mdlListModel_getRowCount(model));
+    EXPECT_STREQ("2 substitutions defined", gSettings.dialog.batchProcess.commands.substitutions.cSummaryA);
 }
 
 TEST_F(SubstDialog, EditQueuesTheQuotedFileForItsProgram)

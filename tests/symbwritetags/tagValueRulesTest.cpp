@@ -7,6 +7,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "fteTagValues.h"
+#include "common/hazardTexts.h"
 #include "host/test_dgn_fixture.h"
 #include "mainSettings.h"
 #include "mdlListModel.h"
@@ -96,6 +97,30 @@ TEST_F(TagValueRules, RuleItemsOverrideDefinitionsAndAGraveAccentValueStaysWhole
                                  {L"DOOR", L"NUMBER", L"Integer", L"0", L"Off"}};   // fewer items than rows
     EXPECT_EQ(expected, rows());
     EXPECT_EQ(L"2`\"a`b\"`2;1`0`0;", ruleString());
+}
+
+/* Property: a rule's value holding ';', quotes, backquotes, outer blanks or anything else
+   comes back whole, and the rule after it keeps its own type, value and display. */
+TEST_F(TagValueRules, AnyRuleValueComesBackAndLeavesTheNextRuleWhole)
+{
+    qmtest::HazardTexts texts(21);
+    for (const std::wstring& value : texts.batch(40, false))
+    {
+        SCOPED_TRACE(testing::PrintToString(value));
+        fteDialog_freeTagValuesListModel(list);
+        list = mdlListModel_create(FTE_TAGVALUES_COLUMNS);
+        ASSERT_EQ(0, fteDialog_buildTagValuesListModel(list, L"DOOR", nullptr, L"0`x`1;1`5`0;", nullptr, nullptr,
+                                                       nullptr, nullptr, nullptr, model3d, 0));
+        mdlListCell_setStringValue(cell(0, FTE_TAGVALUES_COL_VALUE), value.c_str(), true);
+        const std::wstring rules = ruleString();
+        fteDialog_freeTagValuesListModel(list);
+        list = mdlListModel_create(FTE_TAGVALUES_COLUMNS);
+        ASSERT_EQ(0, fteDialog_buildTagValuesListModel(list, L"DOOR", nullptr, rules.c_str(), nullptr, nullptr,
+                                                       nullptr, nullptr, nullptr, model3d, 0));
+        std::vector<Row> expected = {{L"DOOR", L"NAME", L"Character", value, L"On"},
+                                     {L"DOOR", L"NUMBER", L"Integer", L"5", L"Off"}};
+        EXPECT_EQ(expected, rows()) << testing::PrintToString(rules);
+    }
 }
 
 TEST_F(TagValueRules, PairsPickTheirTagAndAnUndefinedPairTakesNoItem)

@@ -316,36 +316,49 @@ TEST_F(DecimalRanges, NormalForms)
     EXPECT_STREQ("2-3, A", text8);
 }
 
-// The 8-bit form writes within the destination it is given, keeping whole entries.
-TEST_F(DecimalRanges, EightBitNormalFormFitsItsDestination)
+// The 8-bit form writes its whole normal form within the destination, or fails and leaves
+// the list as it was: no range is dropped unseen.
+TEST_F(DecimalRanges, EightBitNormalFormFitsItsDestinationOrFails)
 {
     std::string many;
     for (int i = 1; i <= 120; ++i)
         many += (i > 1 ? ", " : "") + std::to_string(i) + ".25";
-    struct { std::string in; size_t size; const char* out; } cases[] = {
-        {"3, 1-2", 16, "1-2, 3"},
-        {"3, 1-2, 10-20", 11, "1-2, 3"},
-        {"3, 1-2, 10-20", 6, "1-2"},
-        {"3, 1-2", 3, ""},                      // not even one entry fits
-        {"250.125-300, 1.5", 256, "1.5, 250.125-300"},
-        {many, 24, "1.25, 2.25, 3.25, 4.25"},
+    struct { std::string in; size_t size; int status; const char* out; } cases[] = {
+        {"3, 1-2", 16, 0, "1-2, 3"},
+        {"3, 1-2, 10-20", 13, QX_ERROR, "3, 1-2, 10-20"},
+        {"3, 1-2, 10-20", 14, 0, "1-2, 3, 10-20"},
+        {"3, 1-2", 3, QX_ERROR, "3, 1-2"},
+        {"250.125-300, 1.5", 256, 0, "1.5, 250.125-300"},
+        {many, 24, QX_ERROR, many.c_str()},
     };
     for (const auto& c : cases)
     {
         std::vector<char> field(c.in.size() + 600, '#');
         std::memcpy(field.data(), c.in.c_str(), c.in.size() + 1);
-        EXPECT_EQ(0, qxStringFixed_listFormatDoubleRangeA(field.data(), false, c.size)) << c.in;
+        EXPECT_EQ(c.status, qxStringFixed_listFormatDoubleRangeA(field.data(), false, c.size)) << c.in;
         EXPECT_STREQ(c.out, field.data()) << c.in;
         EXPECT_TRUE(std::all_of(field.begin() + std::max(c.size, c.in.size() + 1), field.end(),
                                 [](char b) { return b == '#'; }))
             << c.in << ": written past " << c.size;
     }
-    std::vector<char> longField(1024, '#');
-    std::memcpy(longField.data(), many.c_str(), many.size() + 1);
-    qxStringFixed_listFormatDoubleRangeA(longField.data(), false, longField.size());
-    std::string kept = longField.data();
-    EXPECT_LE(kept.size(), 511u);   // the normal form's own limit, in whole entries
-    EXPECT_EQ(".25", kept.substr(kept.size() - 3));
+}
+
+// Names in a mixed list: one holding the separator or a quote is quoted and stays one
+// name; a list with no room for its normal form fails and stays as it was.
+TEST_F(DecimalRanges, NameListsKeepEveryNameWhole)
+{
+    struct { const char* in; int size; int status; const char* out; } cases[] = {
+        {"\"Title, Large\", 2, Body", 64, 0, "2, \"Title, Large\", Body"},
+        {"\"Say \"\"hi\"\"\", 1", 64, 0, "1, \"Say \"\"hi\"\"\""},
+        {"Alpha, Beta, Gamma", 12, QX_ERROR, "Alpha, Beta, Gamma"},
+    };
+    for (const auto& c : cases)
+    {
+        char list[64];
+        std::strcpy(list, c.in);
+        EXPECT_EQ(c.status, qxStringFixed_listFormatAlphaNumericRangeA(list, 0, 255, true, false, c.size)) << c.in;
+        EXPECT_STREQ(c.out, list) << c.in;
+    }
 }
 
 TEST_F(DecimalRanges, ScalingReadingAndWriting)

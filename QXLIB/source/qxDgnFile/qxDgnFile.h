@@ -69,7 +69,8 @@ UInt32 qxDgnFile_getEOF(DgnModelRefP model);
 int    qxDgnFile_buildDisplayName(wchar_t* out, const wchar_t* file, const wchar_t* model, const wchar_t* prefix,
                                   const wchar_t* separator, bool fullPath);
 int    qxDgnFile_getDisplayName(wchar_t* out, DgnModelRefP model, bool fullPath, bool withLogicalName);
-/* "logical, file, model" or "file, model" or "file" back into its parts */
+/* "logical, file, model" or "file, model" or "file" back into its parts, quoted parts
+   whole; QX_ERROR for a null or over-long name or an empty first part */
 int    qxDgnFile_parseDisplayName(const wchar_t* displayName, wchar_t* file, wchar_t* model, wchar_t* logical);
 int    qxDgnFile_splitFileNameModelName(const wchar_t* text, wchar_t* file, wchar_t* model);
 /* "file" or "file,model" named by a ";" list of "file" or "file,model" patterns */

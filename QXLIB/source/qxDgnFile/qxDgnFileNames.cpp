@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cwchar>
+#include <string>
 #include <wchar.h>
 #include "mdlModelRef.h"
 #include "mdlElement.h"
@@ -211,10 +212,43 @@ int qxDgnFile_getDisplayName(wchar_t* out, DgnModelRefP model, bool fullPath, bo
     return qxDgnFile_buildDisplayName(out, file, name, logical, nullptr, fullPath);
 }
 
-/* one comma-separated item with blanks and tabs around it dropped; the characters used */
+/* One comma-separated item with blanks and tabs around it dropped; a double-quoted item
+   runs to its closing quote, doubled quotes read as one. The characters used, 0 at the end. */
 static int nextItem(wchar_t* out, const wchar_t* in)
 {
-    return qxStringToken_getWTokenN(out, in, L" \t", L" \t", nullptr, L",", nullptr, 0);
+    const wchar_t* p = in;
+    while (*p == L' ' || *p == L'\t')
+        ++p;
+    if (!*p)
+        return 0;
+    wchar_t* o = out;
+    if (*p == L'"')
+    {
+        for (++p; *p; ++p)
+        {
+            if (*p == L'"' && p[1] != L'"')
+            {
+                ++p;
+                break;
+            }
+            if (*p == L'"')
+                ++p;
+            *o++ = *p;
+        }
+        while (*p && *p != L',')
+            ++p;
+    }
+    else
+    {
+        while (*p && *p != L',')
+            *o++ = *p++;
+        while (o > out && (o[-1] == L' ' || o[-1] == L'\t'))
+            --o;
+    }
+    *o = 0;
+    if (*p == L',')
+        ++p;
+    return int(p - in);
 }
 
 int qxDgnFile_parseDisplayName(const wchar_t* displayName, wchar_t* file, wchar_t* model, wchar_t* logical)

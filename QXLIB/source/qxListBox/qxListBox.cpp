@@ -23,7 +23,6 @@ static const TChar* const textFileComment = TEXT("#");
 static const TChar* const textFileQuote = TEXT("\"");
 
 #define QX_LISTBOX_MAXITEM    511
-#define QX_LISTBOX_MAXCELL    63
 #define QX_LISTBOX_MAXCOLS    16
 #define QX_LISTBOX_MAXINFO    32
 
@@ -460,22 +459,44 @@ static int findInColumn(const Rows& r, const TString& text, int column, int from
     return int(found / r.columns);
 }
 
-/* The items of a delimited list, each at most QX_LISTBOX_MAXITEM characters. */
+/* The items of a delimited list, whole. */
 static std::vector<TString> splitList(const TChar* list, const TChar* leading, const TChar* trailing,
                                       const TChar* separators, const TChar* quotes)
 {
     std::vector<TString> items;
-    TChar token[QX_LISTBOX_MAXITEM + 1];
+    size_t length = qxTChar_strlen(list);
+    TString token(length + 1, TChar(0));
     for (const TChar* p = list; *p;)
     {
-        int used = qxStringToken_getTTokenExtN(token, p, leading, trailing, nullptr, separators, nullptr, quotes,
-                                               QX_LISTBOX_MAXITEM);
+        int used = qxStringToken_getTTokenExtN(token.data(), p, leading, trailing, nullptr, separators, nullptr, quotes,
+                                               int(length));
         if (used <= 0)
             break;
         p += used;
-        items.emplace_back(token);
+        items.emplace_back(token.c_str());
     }
     return items;
+}
+
+/* The first row not yet taken whose cells from the first column on are the texts, whole;
+   -1 when none. */
+static int findRowByText(const Rows& r, const TString* texts, int first, int count, std::vector<bool>& taken)
+{
+    TString cell;
+    for (int row = 0; row < r.count; ++row)
+    {
+        if (taken[size_t(row)])
+            continue;
+        int c = 0;
+        while (c < count && cellText(&cell, r, row, first + c) && cell == texts[c])
+            ++c;
+        if (c == count)
+        {
+            taken[size_t(row)] = true;
+            return row;
+        }
+    }
+    return -1;
 }
 
 int qxListBox_setSelectionAsList(const TChar* list, RawItemHdr* item, int column, const TChar* separators)
@@ -499,6 +520,8 @@ int qxListBox_setSelectionAsListExt(const TChar* list, RawItemHdr* item, int col
         return mdlDialog_listBoxSelectCells(item, 0, r.count - 1, first, last, list[1] == TEXT('A'), true);
     }
     std::vector<TString> items = splitList(list, leading, trailing, separators, quotes);
+    /* each item names one row, so repeated texts select as many rows as were stored */
+    std::vector<bool> taken(size_t(r.count), false);
     int status = QX_ERROR;
     if (column < 0)
     {
@@ -506,31 +529,15 @@ int qxListBox_setSelectionAsListExt(const TChar* list, RawItemHdr* item, int col
             return QX_ERROR;
         for (size_t g = 0; g + r.columns <= items.size(); g += r.columns)
         {
-            int row = 0, c = 0;
-            while (c < r.columns)
-            {
-                int found = findInColumn(r, items[g + c].substr(0, QX_LISTBOX_MAXCELL), c, row, false);
-                if (found < 0)
-                    break;
-                if (c == 0 || found == row)
-                {
-                    row = found;
-                    ++c;
-                }
-                else
-                {
-                    row = found;   /* a later row: its earlier columns must match too */
-                    c = 0;
-                }
-            }
-            if (c == r.columns)
+            int row = findRowByText(r, &items[g], 0, r.columns, taken);
+            if (row >= 0)
                 status = mdlDialog_listBoxSelectCells(item, row, row, 0, r.columns - 1, true, true);
         }
         return status;
     }
     for (const TString& text : items)
     {
-        int row = findInColumn(r, text, column, 0, true);
+        int row = findRowByText(r, &text, column, 1, taken);
         if (row >= 0)
             status = mdlDialog_listBoxSelectCells(item, row, row, column, column, true, true);
     }

@@ -10,6 +10,7 @@
 #include "qxStringMatch.h"
 #include "qxStringToken.h"
 #include "qxTChar.h"
+#include "qxTextCells.h"
 #include "qxListModelCells.h"
 
 typedef std::basic_string<TChar> TString;
@@ -171,17 +172,6 @@ ListModel* qxListObject_createFromStringAsList(const TChar* list, const TChar* s
     return qxListModel_fillFromStringAsList(list, nullptr, nullptr, nullptr, separators, quote, columns, cellFunc, false);
 }
 
-static int appendField(TChar** list, const wchar_t* text)
-{
-    TString t(wcslen(text) * 4 + 1, TChar(0));
-    qxTChar_fromwcs(t.data(), text, t.size() - 1);
-    TChar* field = nullptr;
-    qxStringToken_formatCSVExt(&field, t.c_str(), TEXT(","), nullptr, TEXT("\""), false);
-    int st = qxStringDynamic_listAppendExtV(list, TEXT(", "), TEXT("\""), false, TEXT("%s"), field ? field : TEXT(""));
-    qxStringDynamic_free(&field);
-    return st;
-}
-
 int qxListObject_getListBoxSelectionAsDynamicList(wchar_t** out, RawItemHdr* listBox, bool collapse, bool compact,
                                                   int column, bool displayText)
 {
@@ -203,17 +193,28 @@ int qxListObject_getListBoxSelectionAsDynamicList(wchar_t** out, RawItemHdr* lis
             return QX_SUCCESS;
         }
     }
-    TChar* list = nullptr;
+    /* cells quoted as the reader below takes them back */
+    TString joined;
     int st = QX_SUCCESS;
-    for (int r = 0; r < rows; ++r)
+    for (int r = 0; r < rows && st == QX_SUCCESS; ++r)
     {
         wchar_t* text = nullptr;
         if (!mdlDialog_listBoxCellIsSelected(listBox, r, column))
             continue;
         st = qxListObject_getStringInCell(model, &text, r, column, nullptr, true);
-        if (text)
-            st = appendField(&list, text);
+        if (!text)
+            continue;
+        TString t(wcslen(text) * 4 + 1, TChar(0));
+        qxTChar_fromwcs(t.data(), text, t.size() - 1);
+        if (!joined.empty())
+            joined += TEXT(", ");
+        st = qxTextCells_append(&joined, t.c_str(), TEXT(","), nullptr, TEXT("\""));
     }
+    if (st != QX_SUCCESS)
+        return st;
+    TChar* list = nullptr;
+    if (!joined.empty())
+        qxStringDynamic_add(&list, joined.c_str());
     int low = 0, high = 0;
     if (list && compact && qxStringAsList_isValidNumericRange(list, &low, &high) && low >= 0)
         qxStringFixed_listFormatAlphaNumericRange(list, 0, high + 1, true, false, int(qxTChar_strlen(list) + 1));
@@ -243,14 +244,10 @@ int qxListObject_setListBoxSelectionFromDynamicList(RawItemHdr* listBox, const T
         return qxListBox_selectNone(listBox);
     ListModel* model = mdlDialog_listBoxGetListModelP(listBox);
     int status = QX_ERROR, selected = 0;
-    TString item(qxTChar_strlen(list) + 1, TChar(0));
-    for (const TChar* p = list; *p;)
+    TString item;
+    for (const TChar* p = list; qxTextCells_read(&p, &item, TEXT(","), nullptr, TEXT("\""));)
     {
-        int used = qxStringToken_getTToken(item.data(), p, TEXT(" \t"), TEXT(" \t"), nullptr, TEXT(","), nullptr);
-        if (used <= 0)
-            break;
-        p += used;
-        if (!item[0])
+        if (item.empty())
             continue;
         int low = INT_MIN, high = INT_MIN;
         bool isRange = false;

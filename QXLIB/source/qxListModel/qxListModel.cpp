@@ -14,6 +14,7 @@
 #include "qxStringDynamic.h"
 #include "qxStringToken.h"
 #include "qxTChar.h"
+#include "qxTextCells.h"
 #include "qxListModelCells.h"
 #include "winCrt.h"
 
@@ -549,14 +550,6 @@ int qxListModel_synchroniseByLevel(MSDialog* dialog, ListModel* model, DgnModelR
 
 /* ---- the list-box text file ----------------------------------------------------------- */
 
-static bool needsQuote(const TString& text, const TChar* separator, const TChar* comment)
-{
-    for (TChar c : text)
-        if ((separator && qxTChar_strchr(separator, c) && c) || (comment && qxTChar_strchr(comment, c) && c))
-            return true;
-    return false;
-}
-
 int qxListModel_exportToTextFileExt(QXTextFile* file, ListModel* model, const TChar* separator, int widths[],
                                     const TChar* comment, const TChar* quote)
 {
@@ -565,55 +558,46 @@ int qxListModel_exportToTextFileExt(QXTextFile* file, ListModel* model, const TC
     if (!quote)
         quote = TEXT("\"");
     int columns = mdlListModel_getColumnCount(model);
+    if (columns <= 0)
+        return QX_SUCCESS;
     bool withSeparator = separator && *separator;
-    TString line, piece;
+    /* the whole text first, so a cell no line can carry leaves the file unwritten */
+    TString text, piece;
     for (int r = 0;; ++r)
     {
-        line.clear();
         for (int c = 0; c < columns; ++c)
         {
             ListCell* cell = qxListModel_cellAt(model, r, c);
             if (!cell)
+            {
+                qxTextFile_putString(file, text.c_str(), 1);
                 return QX_SUCCESS;
-            const wchar_t* text = mdlListCell_getDisplayText(cell);
-            if (!text)
-                text = mdlListCell_getStringValue(cell);
-            TString t = textOf(text ? text : L" ");
-            bool quoted = needsQuote(t, separator, comment);
+            }
+            const wchar_t* shown = mdlListCell_getDisplayText(cell);
+            if (!shown)
+                shown = mdlListCell_getStringValue(cell);
+            piece.clear();
+            /* padded columns are read by people: blanks inside need no quotes there */
+            const TChar* cellSeparator = withSeparator ? separator : widths ? TEXT("") : nullptr;
+            if (!shown)
+                piece = withSeparator || widths ? TString(TEXT(" ")) : TString(2, quote[0]);
+            else if (qxTextCells_append(&piece, textOf(shown).c_str(), cellSeparator, comment, quote) != QX_SUCCESS)
+                return QX_ERROR;
             if (withSeparator)
             {
-                piece = quoted ? quote + t + quote : t;
                 if (c + 1 < columns)
                     piece += separator;
             }
             else
             {
-                int width = widths ? widths[c] : 0;
-                int n = widths ? qxTChar_scprintf(quoted ? TEXT("%-*s%s%s") : TEXT("%-*s"), width,
-                                                   quoted ? quote : t.c_str(), t.c_str(), quote)
-                               : qxTChar_scprintf(quoted ? TEXT("%s%s%s ") : TEXT("%s "), quoted ? quote : t.c_str(),
-                                                   t.c_str(), quote);
-                piece.assign(size_t(n) + 1, TChar(0));
-                if (widths)
-                    qxTChar_snprintf(piece.data(), piece.size(), quoted ? TEXT("%-*s%s%s") : TEXT("%-*s"), width,
-                                     quoted ? quote : t.c_str(), t.c_str(), quote);
-                else
-                    qxTChar_snprintf(piece.data(), piece.size(), quoted ? TEXT("%s%s%s ") : TEXT("%s "),
-                                     quoted ? quote : t.c_str(), t.c_str(), quote);
-                piece.resize(size_t(n));
+                size_t width = widths && widths[c] > 0 ? size_t(widths[c]) : 0;
+                /* a cell as wide as its column still needs a blank before the next one */
+                piece.append(piece.size() < width ? width - piece.size() : 1, TChar(' '));
             }
-            line += piece;
+            text += piece;
         }
-        if (columns <= 0)
-            return QX_SUCCESS;
-        line += TEXT("\r\n");   /* the list-box file's line end on every platform */
-        qxTextFile_putString(file, line.c_str(), 1);
+        text += TEXT("\r\n");   /* the list-box file's line end on every platform */
     }
-}
-
-static bool isLineBlank(TChar c)
-{
-    return c == TChar(' ') || c == TChar('\t') || c == TChar('\r') || c == TChar('\n');
 }
 
 int qxListModel_importFromTextFile(QXTextFile* file, ListModel* model, int columns, const TChar* separator,
@@ -624,46 +608,43 @@ int qxListModel_importFromTextFile(QXTextFile* file, ListModel* model, int colum
         return QX_ERROR;
     if (!comment || !*comment)
         comment = TEXT("#");
-    const TChar* separators = separator && *separator ? separator : TEXT(" \t");
-    TChar line[512];
-    TChar cell[1024];
-    while (qxTextFile_getTString(line, 512, file, 0) == QX_SUCCESS)
+    TChar* line = nullptr;
+    TString cell;
+    while (qxTextFile_getTStringP(file, &line) == QX_SUCCESS)
     {
-        TChar* start = line;
-        while (*start && isLineBlank(*start))
+        const TChar* start = line;
+        while (*start == TChar(' ') || *start == TChar('\t'))
             ++start;
-        size_t n = qxTChar_strlen(start);
-        while (n > 0 && isLineBlank(start[n - 1]))
-            start[--n] = 0;
         if (!*start || *start == comment[0])
+        {
+            qxTextFile_freeTString(&line);
             continue;
+        }
         ListRow* row = mdlListRow_create(model);
         if (!row)
             break;
         bool any = false;
         const TChar* p = start;
-        for (int c = 0; c < columns; ++c)
+        for (int c = 0; c < columns && qxTextCells_read(&p, &cell, separator, comment, quote); ++c)
         {
-            cell[0] = 0;
-            int used = *p ? qxStringToken_getTTokenExtN(cell, p, TEXT(" \t"), TEXT(" \t"), nullptr, separators, comment, quote, 0) : 0;
-            p += used > 0 ? used : 0;
-            int limit = widths ? widths[c] - 1 : 1023;
-            if (limit >= 0 && limit < 1023)
-                cell[limit] = 0;
-            if (!cell[0])
+            if (widths && widths[c] > 0 && cell.size() >= size_t(widths[c]))
+                cell.resize(size_t(widths[c]) - 1);
+            if (cell.empty())
                 continue;
             any = true;
-            std::wstring w = qxListModel_wideOf(cell);
+            std::wstring w = qxListModel_wideOf(cell.c_str());
             ListCell* target = mdlListRow_getCellAtIndex(row, c);
             if (displayText)
                 mdlListCell_setDisplayText(target, w.c_str());
             else
                 mdlListCell_setStringValue(target, w.c_str(), false);
         }
+        qxTextFile_freeTString(&line);
         if (any || keepEmptyRows)
             mdlListModel_addRow(model, row);
         else
             mdlListRow_destroy(row);
     }
+    qxTextFile_freeTString(&line);
     return QX_SUCCESS;
 }

@@ -2,6 +2,8 @@
    forms of integer, mixed and decimal lists, and decimal ranges read and written. */
 #include <algorithm>
 #include <cstring>
+#include <cwctype>
+#include <type_traits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -172,6 +174,17 @@ int qxStringFixed_listFormatNumericRangeA(char* list, int low, int high)
     return status;
 }
 
+using UTChar = std::make_unsigned_t<TChar>;
+
+static bool sameIgnoringCase(const TString& a, const TChar* b)
+{
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::towlower(wint_t(UTChar(a[i]))) != std::towlower(wint_t(UTChar(b[i]))))
+            return false;
+    return i == a.size() && !b[i];
+}
+
 int qxStringFixed_listFormatAlphaNumericRange(TChar* list, int low, int high, bool numbersFirst, bool, int size)
 {
     if (!list || low < 0 || low >= high)
@@ -180,6 +193,7 @@ int qxStringFixed_listFormatAlphaNumericRange(TChar* list, int low, int high, bo
     TChar* m = member.data();
     TChar* numeric = nullptr;
     TChar* alpha = nullptr;
+    std::vector<TString> names;   /* kept once, ignoring case */
     for (size_t pos = 0;;)
     {
         int used = qxStringToken_getTTokenExt(m, list + pos, TEXT(" "), TEXT(" "), nullptr, TEXT(","), nullptr, TEXT("\""));
@@ -191,8 +205,22 @@ int qxStringFixed_listFormatAlphaNumericRange(TChar* list, int low, int high, bo
         int lead = qxTChar_atol(m);
         if (lead >= low && lead <= high && qxStringAsList_isValidNumericRange(m, nullptr, nullptr))
             qxStringDynamic_listAppendV(&numeric, TEXT("%s"), m);
-        else if (!alpha || !qxStringAsList_isMember(alpha, m, TEXT(","), TEXT(" "), true))
-            qxStringDynamic_listAppendV(&alpha, TEXT("%s"), m);
+        else if (std::none_of(names.begin(), names.end(),
+                              [m](const TString& n) { return sameIgnoringCase(n, m); }))
+        {
+            names.emplace_back(m);
+            /* a name the list reader would split or trim goes in quotes, its own doubled */
+            const size_t n = qxTChar_strlen(m);
+            TString text = m;
+            if (qxTChar_strchr(m, TEXT(',')) || qxTChar_strchr(m, TEXT('"')) || m[0] == TEXT(' ') || m[n - 1] == TEXT(' '))
+            {
+                text = TEXT("\"");
+                for (const TChar* c = m; *c; ++c)
+                    text.append(*c == TEXT('"') ? 2 : 1, *c);
+                text += TEXT("\"");
+            }
+            qxStringDynamic_listAppendV(&alpha, TEXT("%s"), text.c_str());
+        }
     }
     TChar* normal = nullptr;
     if (numeric)
@@ -208,11 +236,15 @@ int qxStringFixed_listFormatAlphaNumericRange(TChar* list, int low, int high, bo
         std::swap(first, second);
     if (first && second)
         qxStringDynamic_listAppendV(&first, TEXT("%s"), second);
-    if (first && size > 0)
+    /* the whole list or none of it: a member cut or left out would be lost unseen */
+    int status = QX_SUCCESS;
+    if (first && size > 0 && qxTChar_strlen(first) < size_t(size))
         qxString_copyN(list, first, size_t(size - 1));
+    else if (first)
+        status = QX_ERROR;
     qxStringDynamic_free(&first);
     qxStringDynamic_free(&second);
-    return QX_SUCCESS;
+    return status;
 }
 
 int qxStringFixed_listFormatAlphaNumericRangeA(char* list, int low, int high, bool numbersFirst, bool ignored, int size)
@@ -343,6 +375,8 @@ int qxStringFixed_listFormatDoubleRange(TChar* list, bool units)
     if (!list)
         return QX_SUCCESS;
     TString text = doubleRangeNormalForm(list, units);
+    if (text.size() > 511)
+        return QX_ERROR;   /* the list stays as it was rather than lose ranges */
     qxString_copyN(list, text.c_str(), 511);
     return QX_SUCCESS;
 }
@@ -355,20 +389,13 @@ int qxStringFixed_listFormatDoubleRangeA(char* list, bool units, size_t size)
     if (t.empty() && *list)
         return QX_ERROR;
     TString text = doubleRangeNormalForm(t.c_str(), units);
-    /* whole entries only, within the destination and the 511 characters of the wide form */
+    /* the whole normal form within the destination and the 511 characters of the wide form,
+       or the list stays as it was: a range left out would be lost unseen */
     size_t limit = std::min<size_t>(size, 512) - 1;
     std::string bytes(4 * text.size() + 1, '\0');
-    for (;;)
-    {
-        if (text.size() <= limit)
-        {
-            fromT(bytes.data(), text.c_str(), bytes.size());
-            if (std::strlen(bytes.c_str()) <= limit)
-                break;
-        }
-        size_t cut = text.rfind(TEXT(", "), std::min(text.size(), limit + 1));
-        text.resize(cut == TString::npos ? 0 : cut);
-    }
+    fromT(bytes.data(), text.c_str(), bytes.size());
+    if (text.size() > limit || std::strlen(bytes.c_str()) > limit)
+        return QX_ERROR;
     std::memcpy(list, bytes.c_str(), std::strlen(bytes.c_str()) + 1);
     return QX_SUCCESS;
 }

@@ -13,6 +13,7 @@
 #include "qxStringMatch.h"
 #include "qxStringToken.h"
 #include "qxTChar.h"
+#include "qxTextCells.h"
 #include "qxText.h"
 #include "qxWChar.h"
 
@@ -382,69 +383,44 @@ int qxStringList_exportToTextFile(QXTextFile* file, StringListP list, int column
     return qxStringList_exportToTextFileExt(file, list, columns, separator, widths, TEXT("#"), TEXT("\""));
 }
 
-static bool holdsAnyOf(const TChar* text, const TChar* set)
-{
-    return set && *set && text[qxTChar_strcspn(text, set)] != 0;
-}
-
 int qxStringList_exportToTextFileExt(QXTextFile* file, StringListP list, int columns, const TChar* separator,
                                      const int* widths, const TChar* special, const TChar* quote)
 {
     if (!file || !list || columns <= 0)
         return QX_ERROR;
-    const TChar* q = quote ? quote : TEXT("");
+    bool withSeparator = separator && *separator;
     long size = mdlStringList_size(list);
-    TString buffer, quoted;
+    /* the whole text first, so a member no line can carry leaves the file unwritten */
+    TString text, buffer, piece;
     for (long i = 0; i < size; ++i)
     {
         int column = static_cast<int>(i % columns);
         bool lastOfRow = column == columns - 1 || i == size - 1;
         MSWChar* member = nullptr;
         mdlStringList_getMember(&member, nullptr, list, i);
-        const TChar* text = member ? fromWide(member, buffer) : TEXT(" ");
-        bool needsQuotes = holdsAnyOf(text, separator) || holdsAnyOf(text, special);
-        if (separator)
+        piece.clear();
+        /* padded columns are read by people: blanks inside need no quotes there */
+        const TChar* cellSeparator = withSeparator ? separator : widths ? TEXT("") : nullptr;
+        if (!member)
+            piece = withSeparator || widths || !quote || !*quote ? TString(TEXT(" ")) : TString(2, quote[0]);
+        else if (qxTextCells_append(&piece, fromWide(member, buffer), cellSeparator, special, quote) != QX_SUCCESS)
+            return QX_ERROR;
+        if (withSeparator)
         {
-            if (needsQuotes)
-                qxTextFile_putStringExtV(file, TEXT("%s%s%s"), 1, q, text, q);
-            else
-                qxTextFile_putStringExtV(file, TEXT("%s"), 1, text);
             if (!lastOfRow)
-                qxTextFile_putStringExtV(file, TEXT("%s"), 1, separator);
+                piece += separator;
         }
-        else if (widths)
-        {
-            /* a quoted member is padded with its quotes, so the columns stay aligned */
-            if (needsQuotes)
-            {
-                quoted = TString(q) + text + q;
-                text = quoted.c_str();
-            }
-            qxTextFile_putStringExtV(file, TEXT("%-*s"), 1, widths[column], text);
-        }
-        else if (needsQuotes)
-            qxTextFile_putStringExtV(file, TEXT("%s%s%s "), 1, q, text, q);
         else
-            qxTextFile_putStringExtV(file, TEXT("%s "), 1, text);
+        {
+            size_t width = widths && widths[column] > 0 ? size_t(widths[column]) : 0;
+            /* a member as wide as its column still needs a blank before the next one */
+            piece.append(piece.size() < width ? width - piece.size() : 1, TChar(' '));
+        }
+        text += piece;
         if (lastOfRow)
-            qxTextFile_putStringExtV(file, TEXT("\r\n"), 1);
+            text += TEXT("\r\n");
     }
-    return QX_SUCCESS;
-}
-
-static const int kLine = 511;
-static const int kField = 1023;
-
-static void trimBlanks(TChar* line)
-{
-    TChar* start = line;
-    while (*start == TEXT(' ') || *start == TEXT('\t'))
-        ++start;
-    size_t n = qxTChar_strlen(start);
-    while (n > 0 && (start[n - 1] == TEXT(' ') || start[n - 1] == TEXT('\t')))
-        --n;
-    std::char_traits<TChar>::move(line, start, n);
-    line[n] = 0;
+    return qxTextFile_putStringExtV(file, TEXT("%s"), 1, text.c_str()) == QX_SUCCESS ? QX_SUCCESS : QX_ERROR;
 }
 
 int qxStringList_importFromTextFile(QXTextFile* file, StringListP list, int columns, const TChar* separators,
@@ -452,38 +428,38 @@ int qxStringList_importFromTextFile(QXTextFile* file, StringListP list, int colu
 {
     if (!file || !list || columns <= 0)
         return QX_ERROR;
-    TChar line[kLine + 1];
-    TChar field[kField + 1];
-    while (qxTextFile_getTString(line, kLine + 1, file, 0) == QX_SUCCESS)
+    TChar* line = nullptr;
+    TString field;
+    int status = SUCCESS;
+    while (status == SUCCESS && qxTextFile_getTStringP(file, &line) == QX_SUCCESS)
     {
-        trimBlanks(line);
-        if (!*line || (comments && qxTChar_strchr(comments, *line)))
-            continue;
-        long rowStart = 0;
-        int status = rows ? mdlStringList_insertMember(&rowStart, list, -1, columns) : SUCCESS;
         const TChar* p = line;
-        for (int c = 0; c < columns && status == SUCCESS && *p; ++c)
+        while (*p == TEXT(' ') || *p == TEXT('\t'))
+            ++p;
+        if (!*p || (comments && qxTChar_strchr(comments, *p)))
         {
-            int limit = widths ? widths[c] - 1 : kField;
-            if (limit > kField)
-                limit = kField;
-            int used = qxStringToken_getTTokenExtN(field, p, TEXT(" \t"), TEXT(" \t"), nullptr, separators, comments,
-                                                   quotes, limit > 0 ? limit : 1);
-            if (used == 0)
-                break;
-            p += used;
-            if (limit <= 0 || !*field)
+            qxTextFile_freeTString(&line);
+            continue;
+        }
+        long rowStart = 0;
+        status = rows ? mdlStringList_insertMember(&rowStart, list, -1, columns) : SUCCESS;
+        for (int c = 0; c < columns && status == SUCCESS && qxTextCells_read(&p, &field, separators, comments, quotes);
+             ++c)
+        {
+            if (widths && widths[c] > 0 && field.size() >= size_t(widths[c]))
+                field.resize(size_t(widths[c]) - 1);
+            if (field.empty())
                 continue;
             long at = rowStart + c;
             if (!rows)
                 status = mdlStringList_insertMember(&at, list, -1, 1);
             if (status == SUCCESS)
-                status = qxStringList_setMember(list, at, field, nullptr);
+                status = qxStringList_setMember(list, at, field.c_str(), nullptr);
         }
-        if (status != SUCCESS)
-            return status;
+        qxTextFile_freeTString(&line);
     }
-    return QX_SUCCESS;
+    qxTextFile_freeTString(&line);
+    return status;
 }
 
 /*---- fonts ----*/

@@ -33,6 +33,7 @@ constexpr int ICON_CaseInsensitive = 39009;
 constexpr int COL_Enabled = 0, COL_Search = 1, COL_Replace = 2, COL_Wildcards = 3, COL_Case = 4;
 constexpr int BOX_Delete = -13;
 constexpr int BOX_Warning = -112;
+constexpr int BOX_Info = -97, ICON_Critical = 4;
 constexpr int ANSWER_OK = 3;
 constexpr int FILE_DIALOG = -28031;
 constexpr int FILE_OPEN = 0, FILE_SAVE = 1;
@@ -519,16 +520,15 @@ void cmd_quillmarsh_batch_substitutions_fileopen(const MSWChar*)
     if (fields().biFileChanged && mdlListModel_getRowCount(model) > 0 &&
         !ask(BOX_Warning, L"WARNING: This will discard all current entries in the List Box.\n\nDo you wish to continue?"))
         return;
+    /* a cancelled Open leaves the list as it was */
+    WChar path[MAXFILELENGTH];
+    if (browse(path, FILE_OPEN) != QX_SUCCESS)
+        return;
     selectRows(listBox, 0, -1, false, false);
     mdlListModel_empty(model, true);
+    substDialog_loadFromFile(model, path);
     mdlDialog_listBoxNRowsChangedRedraw(listBox, false);
-    WChar path[MAXFILELENGTH];
-    if (browse(path, FILE_OPEN) == QX_SUCCESS)
-    {
-        substDialog_loadFromFile(model, path);
-        mdlDialog_listBoxNRowsChangedRedraw(listBox, false);
-        mdlDialog_listBoxSetTopRow(listBox, 0);
-    }
+    mdlDialog_listBoxSetTopRow(listBox, 0);
     fields().biFileChanged = false;
     substDialog_update();
 }
@@ -557,7 +557,11 @@ void cmd_quillmarsh_batch_substitutions_filesaveas(const MSWChar*)
     WChar path[MAXFILELENGTH];
     if (browse(path, FILE_SAVE) != QX_SUCCESS)
         return;
-    substDialog_saveToFile(model, path);
+    if (substDialog_saveToFile(model, path) != QX_SUCCESS)
+        errorMsg_logMessage(toT(L"The substitutions could not be saved to\n\n" + std::wstring(path) +
+                                L"\n\nThe file cannot be written, or a text holds a line break, which it cannot store.")
+                                .data(),
+                            BOX_Info, ICON_Critical, true);
 }
 
 void cmd_quillmarsh_batch_substitutions_fileedit(const MSWChar*)

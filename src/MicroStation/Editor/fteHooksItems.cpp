@@ -465,6 +465,7 @@ void itemsSizeInUors(Int32 id)
    leaves it out. */
 void itemsCompleteRange(char* range, size_t size, double current, bool distance, const wchar_t* format)
 {
+    /* a normal form with no room stays as typed: nothing of it is dropped */
     qxStringFixed_listFormatDoubleRangeA(range, false, size);
     if (!range[0])
         return;
@@ -475,12 +476,20 @@ void itemsCompleteRange(char* range, size_t size, double current, bool distance,
     if (comSymb_matchOneDoubleInRange(value, wide.c_str(), distance ? comSymb_getGlobalErrorUors() : 0.0,
                                       tools_getErrorScale(model), model, nullptr, distance))
         return;
-    qxDialog_openMessageBoxV(-97, MSGBOX_ICON_INFORMATION, format, current);
     char added[64];
     std::snprintf(added, sizeof added, distance ? "%g" : "%lf", current);
     const std::string joined = std::string(range) + "," + added;
-    if (joined.size() < size)
-        std::memcpy(range, joined.c_str(), joined.size() + 1);
+    if (joined.size() >= size)
+    {
+        /* say so rather than promise an addition that cannot be made */
+        qxDialog_openMessageBoxV(-97, MSGBOX_ICON_INFORMATION,
+                                 L"The current value (%.3lf) is not contained in the range you have entered, and the "
+                                 L"range has no room to add it. Shorten the range to include it.",
+                                 current);
+        return;
+    }
+    qxDialog_openMessageBoxV(-97, MSGBOX_ICON_INFORMATION, format, current);
+    std::memcpy(range, joined.c_str(), joined.size() + 1);
 }
 
 constexpr const wchar_t* kTextSizeAdded = L"The current text size (%.3lf) is not contained in the text size range you "

@@ -1,7 +1,9 @@
 /* Where a tag sits among an element's tags, and the names of tag value types. */
 #include "fteTagValues.h"
+#include <algorithm>
 #include <charconv>
 #include <cwchar>
+#include <cwctype>
 #include "winCrt.h"
 #include "mdlTag.h"
 #include "qxStringToken.h"
@@ -197,21 +199,52 @@ struct RuleItem
     bool    present = false;
 };
 
-void splitItem(RuleItem& item, const wchar_t* text)
+/* One field of a rule item into out (cut to RULE_FIELD_CHARS): a field opening with a double
+   quote runs to the quote before '`', ';' or the end, doubled quotes read as one; any other
+   field runs to the next '`' or ';', quotes and all. */
+const wchar_t* readField(const wchar_t* p, wchar_t* out)
 {
-    const wchar_t* p = text;
-    item.present = true;
-    tagValues_nextMember(p, item.type, RULE_FIELD_CHARS, L"`") && tagValues_nextMember(p, item.value, RULE_FIELD_CHARS, L"`") &&
-        tagValues_nextMember(p, item.display, RULE_FIELD_CHARS, L"`");
+    std::wstring text;
+    if (*p == L'"')
+    {
+        for (++p; *p; ++p)
+        {
+            if (*p == L'"' && p[1] == L'"')
+                ++p;
+            else if (*p == L'"' && (!p[1] || p[1] == L'`' || p[1] == L';'))
+            {
+                ++p;
+                break;
+            }
+            text += *p;
+        }
+    }
+    while (*p && *p != L'`' && *p != L';')
+        text += *p++;
+    const size_t n = std::min(text.size(), size_t(RULE_FIELD_CHARS));
+    std::wmemcpy(out, text.data(), n);
+    out[n] = 0;
+    return p;
 }
 
-/* The next item of a rule string; absent at its end. */
+/* The next item of a rule string ("type`value`display;"); absent at its end. */
 void nextItem(RuleItem& item, const wchar_t*& rules)
 {
     item = RuleItem{};
-    wchar_t text[RULE_FIELD_CHARS * 3 + 3];
-    if (rules && tagValues_nextMember(rules, text, RULE_FIELD_CHARS * 3 + 2, L";"))
-        splitItem(item, text);
+    if (!rules || !*rules)
+        return;
+    item.present = true;
+    wchar_t* fields[] = {item.type, item.value, item.display};
+    const wchar_t* p = rules;
+    for (int f = 0;; ++f)
+    {
+        wchar_t scratch[RULE_FIELD_CHARS + 1];
+        p = readField(p, f < 3 ? fields[f] : scratch);
+        if (*p != L'`')
+            break;
+        ++p;
+    }
+    rules = *p == L';' ? p + 1 : p;
 }
 
 /* The item at a position of a rule string; absent when the string is shorter. */
@@ -450,8 +483,10 @@ int fteDialog_buildTagValuesString(ListModel* list, wchar_t** out)
         std::wstring field;
         if (value)
         {
-            /* the value as one field: quoted when it holds the field separator */
-            if (std::wcschr(value, L'`'))
+            /* the value as one field: quoted when a separator, a quote or an outer blank would
+               not read back as it stands */
+            const size_t length = std::wcslen(value);
+            if (std::wcspbrk(value, L"`;\"") || (length && (std::iswspace(value[0]) || std::iswspace(value[length - 1]))))
             {
                 field = L"\"";
                 for (const wchar_t* c = value; *c; ++c)

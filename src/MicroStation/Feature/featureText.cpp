@@ -79,6 +79,35 @@ struct BaseName
 };
 #define BASENAME(field) BaseName(field, sizeof(field)).s
 
+/* A name as it goes between single quotes: its own quotes doubled, so the reader finds
+   where it ends. */
+struct Quoted
+{
+    std::wstring s;
+    explicit Quoted(const wchar_t* text, wchar_t quote = L'\'')
+    {
+        for (; text && *text; ++text)
+            s.append(*text == quote ? 2 : 1, *text);
+    }
+};
+#define QUOTED(text) Quoted(text).s.c_str()
+
+/* A value written bare unless a separator, a quote or an outer blank would stop the reader
+   short: then between single quotes. */
+struct MaybeQuoted
+{
+    std::wstring s;
+    explicit MaybeQuoted(const wchar_t* text)
+    {
+        const size_t n = text ? std::wcslen(text) : 0;
+        if (n && (std::wcspbrk(text, L";,'\"\n") || text[0] == L' ' || text[n - 1] == L' '))
+            s = L"'" + Quoted(text).s + L"'";
+        else if (n)
+            s = text;
+    }
+};
+#define MAYBE_QUOTED(text) MaybeQuoted(text).s.c_str()
+
 /* decimals of the active model: log10 of its units of resolution per master unit */
 int modelPlaces(double floor)
 {
@@ -217,7 +246,7 @@ bool writeCellHeading(Writer& w, const QXLIB_SYMBOLOGYDIALOG& dialog, const Opti
     WIDE_VAR(typeNameText, r.cElementTypeNameA);
     const wchar_t* typeName = typeNameText.s;
     if (dialog.checks.iCellName && r.cCellNameA[0])
-        w.plain(L"Name: '%ls'", WIDE(r.cCellNameA));
+        w.plain(L"Name: '%ls'", QUOTED(WIDE(r.cCellNameA)));
     else if (typeName[0])
     {
         if (orphan)
@@ -234,9 +263,9 @@ bool writeCellHeading(Writer& w, const QXLIB_SYMBOLOGYDIALOG& dialog, const Opti
     {
         BaseName library(r.cCellLibraryA, sizeof r.cCellLibraryA);
         if (o.brief)
-            w.plain(L" %ls: '%ls'", L"in library", library.s);
+            w.plain(L" %ls: '%ls'", L"in library", QUOTED(library.s));
         else
-            w.plain(L" %ls '%ls'", L"in cell library", library.s);
+            w.plain(L" %ls '%ls'", L"in cell library", QUOTED(library.s));
     }
     if (lineBreakAt && w.out.size() < size_t(lineBreakAt))
         w.plain(L"\n");
@@ -252,9 +281,9 @@ void writeCommonItems(Writer& w, const QXLIB_SYMBOLOGYDIALOG& dialog, const Opti
         WIDE_VAR(levelText, r.cLevelNameA);
         const wchar_t* level = levelText.s;
         if (ranged(o, c.iLevelRange))
-            w.item(L"%ls: '%ls' (%ls)", L"Level", level, WIDE(dialog.cLevelRangeA));
+            w.item(L"%ls: '%ls' (%ls)", L"Level", QUOTED(level), WIDE(dialog.cLevelRangeA));
         else
-            w.item(L"%ls: '%ls'", L"Level", level);
+            w.item(L"%ls: '%ls'", L"Level", QUOTED(level));
         if (o.multiLine)
             w.plain(L"\n");
     }
@@ -271,7 +300,7 @@ void writeCommonItems(Writer& w, const QXLIB_SYMBOLOGYDIALOG& dialog, const Opti
         const wchar_t* style = styleText.s;
         wchar_t value[136];
         bool bare = style[0] >= L'0' && style[0] <= L'7' && !style[1];
-        std::swprintf(value, std::size(value), bare ? L"%ls" : L"'%ls'", style);
+        std::swprintf(value, std::size(value), bare ? L"%ls" : L"'%ls'", bare ? style : QUOTED(style));
         if (ranged(o, c.iStyleRange))
             w.item(L"%ls: %ls (%ls)", L"Style", value, WIDE(dialog.cStyleRangeA));
         else
@@ -287,7 +316,7 @@ void writeCommonItems(Writer& w, const QXLIB_SYMBOLOGYDIALOG& dialog, const Opti
     w.groupBreak();
 
     if (c.iModelName)
-        w.item(L"%ls: %ls", L"Model Name", WIDE(r.cModelNameA));
+        w.item(L"%ls: %ls", L"Model Name", MAYBE_QUOTED(WIDE(r.cModelNameA)));
     if (c.iClass)
     {
         wchar_t name[64] = L"";
@@ -316,7 +345,7 @@ void writeCommonItems(Writer& w, const QXLIB_SYMBOLOGYDIALOG& dialog, const Opti
         const char* tagText = r.cTagSymbologyA[0] ? r.cTagSymbologyA : r.cTagKeyinA;
         if (tagText[0])
             w.item(L"%ls: %ls", L"Tag Symbology",
-                   r.cTagSymbologyA[0] ? WIDE(r.cTagSymbologyA) : WIDE(r.cTagKeyinA));
+                   MAYBE_QUOTED(r.cTagSymbologyA[0] ? WIDE(r.cTagSymbologyA) : WIDE(r.cTagKeyinA)));
     }
     if (c.iUserData)
     {
@@ -523,7 +552,7 @@ void writeCellItems(Writer& w, const QXLIB_SYMBOLOGYDIALOG& dialog, const Option
     if (c.iDataFieldCount)
         w.item(L"%ls: %d", L"Data Field Count", r.iCellDataFieldCount);
     if (c.iDataFields)
-        w.item(L"%ls: '%ls'", L"Data Fields", WIDE(r.cCellDataFieldsA));
+        w.item(L"%ls: '%ls'", L"Data Fields", QUOTED(WIDE(r.cCellDataFieldsA)));
     if (c.iCellLibraryChecksum)
         w.item(L"%ls: %08X %ls", L"Library Checksum", unsigned(r.iCellGeometryChecksum),
                c.iIgnoreItemTypes ? L"(Ignore Item Types)" : L"");
@@ -552,14 +581,14 @@ void writeTextItems(Writer& w, const QXLIB_SYMBOLOGYDIALOG& dialog, const Option
         if (ranged(o, c.iTextStyleRange))
             w.item(L"%ls: %ls (%ls)", L"Text Style", name, WIDE(dialog.cTextStyleRangeA));
         else
-            w.item(none ? L"%ls: %ls" : L"%ls: '%ls'", L"Text Style", name);
+            w.item(none ? L"%ls: %ls" : L"%ls: '%ls'", L"Text Style", QUOTED(name));
     }
     if (c.iTextFont && !note && comSymb_allowTextFont(&dialog))
     {
         if (ranged(o, c.iFontRange))
             w.item(L"%ls: %ls (%ls)", L"font", WIDE(r.cFontNameA), WIDE(dialog.cFontRangeA));
         else
-            w.item(L"%ls: '%ls'", L"font", WIDE(r.cFontNameA));
+            w.item(L"%ls: '%ls'", L"font", QUOTED(WIDE(r.cFontNameA)));
     }
     w.groupBreak();
     if ((c.iTextWidth || c.iTextHeight) && !note && comSymb_allowTextSize(&dialog))
@@ -569,7 +598,7 @@ void writeTextItems(Writer& w, const QXLIB_SYMBOLOGYDIALOG& dialog, const Option
     }
     /* every non-empty text is written, so the reader always finds it */
     if (c.iTextString && !note && (dialog.iTextWildcardLevel != 0 || r.cTextA[0]))
-        w.item(L"%ls: \"%ls\"", L"String", WIDE(r.cTextA));
+        w.item(L"%ls: \"%ls\"", L"String", Quoted(WIDE(r.cTextA), L'"').s.c_str());
     if (o.brief)
         return;
     if (c.iFlipText && !note)
@@ -603,7 +632,7 @@ void writeSymbol(Writer& w, const wchar_t* label, const QXLIB_TERMINATORSYMBOL& 
     else if (symbol.iType == QXSYMB_TERM_SYMBOL)
         w.plain(L"%ls '%lc' %ls: %d", L"Symbol", SymbFieldWide<2>(&symbol.cChar, 1).s[0], L"font", symbol.iFont);
     else
-        w.plain(L"%ls '%ls'", L"Cell", WIDE(symbol.cCellNameA));
+        w.plain(L"%ls '%ls'", L"Cell", QUOTED(WIDE(symbol.cCellNameA)));
 }
 
 /* colour, style and weight, combined when all three are on */
@@ -645,7 +674,7 @@ void writeDimensionItems(Writer& w, const QXLIB_SYMBOLOGYDIALOG& dialog, const O
         if (ranged(o, c.iDimStyleRange))
             w.item(L"%ls: %ls (%ls)", L"Dimension Style", name, WIDE(dialog.cDimStyleRangeA));
         else
-            w.item(defined ? L"%ls: '%ls'" : L"%ls: %ls", L"Dimension Style", name);
+            w.item(defined ? L"%ls: '%ls'" : L"%ls: %ls", L"Dimension Style", QUOTED(name));
     }
     writeSizes(w, dialog, o, c.iDimTextWidth, c.iDimTextHeight, r.dDimTextWidth, r.dDimTextHeight, true);
     w.groupBreak();
@@ -738,7 +767,7 @@ void writeDimensionItems(Writer& w, const QXLIB_SYMBOLOGYDIALOG& dialog, const O
         if (ranged(o, c.iFontRange))
             w.item(L"%ls: %ls (%ls)", L"font", WIDE(r.cDimTextFontA), WIDE(dialog.cFontRangeA));
         else
-            w.item(L"%ls: '%ls'", L"font", WIDE(r.cDimTextFontA));
+            w.item(L"%ls: '%ls'", L"font", QUOTED(WIDE(r.cDimTextFontA)));
     }
     if (c.iDimTextColour)
         w.item(L"%ls: %ls", L"Text Colour", Colour(r.iDimTextColour).s);
@@ -805,7 +834,7 @@ void writeHatch(Writer& w, const QXLIB_SYMBOLOGYDIALOG& dialog)
     case QXSYMB_HATCH_AREAPATTERN:
         w.item(L"%ls: %ls", L"Hatching Type", L"Area Pattern");
         if (c.biPatternCell)
-            w.item(L"%ls: '%ls'", L"Pattern Cell", WIDE(r.cPatternCellA));
+            w.item(L"%ls: '%ls'", L"Pattern Cell", QUOTED(WIDE(r.cPatternCellA)));
         if (c.biHatchSpacing)
             w.item(L"%ls: %.3lf, %.3lf", L"Pattern Spacing", r.dHatchSpacing, r.dHatchSpacing2);
         if (c.biHatchAngle)
@@ -816,7 +845,7 @@ void writeHatch(Writer& w, const QXLIB_SYMBOLOGYDIALOG& dialog)
     case QXSYMB_HATCH_LINEARPATTERN:
         w.item(L"%ls: %ls", L"Hatching Type", L"Linear Pattern");
         if (c.biPatternCell)
-            w.item(L"%ls: '%ls'", L"Pattern Cell", WIDE(r.cPatternCellA));
+            w.item(L"%ls: '%ls'", L"Pattern Cell", QUOTED(WIDE(r.cPatternCellA)));
         break;
     default:
         break;
@@ -991,7 +1020,7 @@ int featureText_getSymbologyDescription(wchar_t* text, const QXLIB_SYMBOLOGYFEAT
         }
     }
     if (c.iModelName)
-        w.item(L"%ls: %ls", L"Model Name", WIDE(r.cModelNameA));
+        w.item(L"%ls: %ls", L"Model Name", MAYBE_QUOTED(WIDE(r.cModelNameA)));
     if (c.iMaxSize)
     {
         if (c.biMaxSizeByMemory)

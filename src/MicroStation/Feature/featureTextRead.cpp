@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <iterator>
+#include <string>
 #include "comSymbRead.h"
 #include "featureSymbField.h"
 #include "featureSymbText.h"
@@ -75,12 +76,62 @@ void copyPart(wchar_t* out, size_t max, const wchar_t* text, size_t n, const wch
     out[k] = 0;
 }
 
-/* the value with its single quotes removed, into an 8-bit field of fieldBytes */
-void unquotedToField(char* field, size_t fieldBytes, const wchar_t* value, size_t max, const wchar_t* drop = L"'")
+/* ---- quotes ---- */
+
+/* A quote closes a name when the value, the item or a part ends behind it; a quote inside a
+   name written before quotes were doubled stays part of it. */
+bool closesQuote(const wchar_t* at)
 {
-    wchar_t text[VALUE_MAX + 1];
-    copyPart(text, max < VALUE_MAX ? max : VALUE_MAX, value, std::wcslen(value), drop);
-    symbText_toField(field, fieldBytes, text);
+    const wchar_t next = at[1];
+    return !next || next == L' ' || next == L'\n' || next == L',' || next == L';' || next == L')';
+}
+
+/* At an opening quote: the end of its quoted run (behind the closing quote), the text inside
+   into out (doubled quotes read as one) when out is given; null when no quote closes it. */
+const wchar_t* quotedRun(const wchar_t* p, std::wstring* out = nullptr)
+{
+    const wchar_t q = *p++;
+    for (; *p; ++p)
+    {
+        if (*p == q && p[1] == q)
+            ++p;
+        else if (*p == q && closesQuote(p))
+            return p + 1;
+        if (out)
+            *out += *p;
+    }
+    return nullptr;
+}
+
+/* The value with one quoted run opening it taken out of its quotes (what follows it kept),
+   blanks trimmed, into out; quote is the character that may open it. */
+void unquote(std::wstring& out, const wchar_t* value, wchar_t quote)
+{
+    out.clear();
+    value = skipBlanks(value);
+    if (*value == quote)
+        if (const wchar_t* end = quotedRun(value, &out))
+            value = end;
+    const size_t quoted = out.size();
+    out += value;
+    while (out.size() > quoted && out.back() == L' ')
+        out.pop_back();
+}
+
+/* the value out of its single quotes (as is when unquoted is false), into an 8-bit field of
+   fieldBytes */
+void unquotedToField(char* field, size_t fieldBytes, const wchar_t* value, size_t max, bool unquoted = true,
+                     wchar_t quote = L'\'')
+{
+    std::wstring text;
+    if (unquoted)
+        unquote(text, value, quote);
+    else
+        for (text = skipBlanks(value); !text.empty() && text.back() == L' ';)
+            text.pop_back();
+    if (text.size() > max)
+        text.resize(max);
+    symbText_toField(field, fieldBytes, text.c_str());
 }
 
 #define TO_FIELD(field, value, max) unquotedToField(field, sizeof(field), value, max)
@@ -167,12 +218,15 @@ UInt32 weight(const wchar_t* value)
     return UInt32(w);
 }
 
-/* a line-style name from the unquoted value, into a 64-byte field */
+/* a line-style name from the unquoted value, whole, into a 64-byte field */
 void styleName(char* field, const wchar_t* value)
 {
     char text[64];
     unquotedToField(text, sizeof text, value, 63);
-    qxSymb_getStyleNameFromStringExt(field, text);
+    if (std::strpbrk(text, " \t"))
+        std::memcpy(field, text, sizeof text);   /* a name of several words is no keyword */
+    else
+        qxSymb_getStyleNameFromStringExt(field, text);
 }
 
 /* a text or dimension style: a no-style word stands for "Style (none)" */
@@ -216,12 +270,13 @@ void readLibraryPhrase(Reader& r, const wchar_t* text)
     const wchar_t* open = std::wcschr(text + std::wcslen(phrase), L'\'');
     if (!open)
         return;
-    const wchar_t* close = std::wcschr(open + 1, L'\'');
-    size_t n = close ? size_t(close - open - 1) : std::wcslen(open + 1);
-    wchar_t library[256];
-    copyPart(library, 255, open + 1, n);
+    std::wstring library;
+    if (!quotedRun(open, &library))
+        library = open + 1;
+    if (library.size() > 255)
+        library.resize(255);
     r.checks->iCellLibrary = 1;
-    symbText_toField(r.required->cCellLibraryA, sizeof r.required->cCellLibraryA, library);
+    symbText_toField(r.required->cCellLibraryA, sizeof r.required->cCellLibraryA, library.c_str());
 }
 
 void readCellName(Reader& r, const wchar_t* value)
@@ -229,13 +284,21 @@ void readCellName(Reader& r, const wchar_t* value)
     r.required->iElementType = 2;
     std::strcpy(r.required->cElementTypeNameA, "Cell");
     r.checks->iCellName = 1;
-    const wchar_t* name = *value ? value + 1 : value;
-    const wchar_t* quote = std::wcschr(name, L'\'');
-    wchar_t text[VALUE_MAX + 1];
-    copyPart(text, VALUE_MAX, name, quote ? size_t(quote - name) : std::wcslen(name));
-    symbText_toField(r.required->cCellNameA, sizeof r.required->cCellNameA, text);
-    if (quote && quote[1] == L' ')
-        readLibraryPhrase(r, quote + 2);
+    std::wstring name;
+    const wchar_t* end = *value == L'\'' ? quotedRun(value, &name) : nullptr;
+    if (!end)
+    {
+        /* no closing quote: up to the next one, as such names were always read */
+        const wchar_t* start = *value ? value + 1 : value;
+        const wchar_t* quote = std::wcschr(start, L'\'');
+        name.assign(start, quote ? quote : start + std::wcslen(start));
+        end = quote ? quote + 1 : nullptr;
+    }
+    if (name.size() > VALUE_MAX)
+        name.resize(VALUE_MAX);
+    symbText_toField(r.required->cCellNameA, sizeof r.required->cCellNameA, name.c_str());
+    if (end && *end == L' ')
+        readLibraryPhrase(r, end + 1);
 }
 
 /* "Any <cell kind>[ in library: 'X']": kind is the text after "Any ", labelled when the
@@ -311,7 +374,7 @@ void readElementType(Reader& r, const wchar_t* value)
     else
     {
         char name[64];
-        unquotedToField(name, sizeof name, value, 63, L"");
+        unquotedToField(name, sizeof name, value, 63, false);
         comSymb_readElmTypeFromName(&q.iElementType, name);
     }
     setFeatureTypeFromElement(r, feature_getFeatureType(q.iElementType, true));
@@ -361,12 +424,32 @@ const wchar_t* partValue(const wchar_t* part, const wchar_t* label)
     return *p == L':' ? skipBlanks(p + 1) : nullptr;
 }
 
+/* The colour of a combined item into out: up to the sub-separator that begins a "Label:"
+   part, so a true colour's own commas stay in it; returns the rest, or null at the end. */
+const wchar_t* colourPart(const Reader& r, const wchar_t* value, wchar_t* out)
+{
+    const wchar_t* p = value;
+    for (; *p; ++p)
+    {
+        if (*p != r.subSeparator)
+            continue;
+        const wchar_t* label = skipBlanks(p + 1);
+        const wchar_t* q = label;
+        while (std::iswalpha(*q) || *q == L' ')
+            ++q;
+        if (q > label && *q == L':')
+            break;
+    }
+    copyPart(out, VALUE_MAX, value, size_t(p - value));
+    return *p ? p + 1 : nullptr;
+}
+
 /* A colour followed by "Style" and "Weight" parts, for extension lines and terminators. */
 void readColourStyleWeight(Reader& r, const wchar_t* value, Int32& colourOn, UInt32& colourValue, Int32& weightOn,
                            UInt32& weightValue, Int32& styleOn, char* styleField)
 {
     wchar_t part[VALUE_MAX + 1];
-    const wchar_t* rest = nextPart(r, value, part);
+    const wchar_t* rest = colourPart(r, value, part);
     colourOn = 1;
     colourValue = colour(part);
     while (rest)
@@ -482,16 +565,18 @@ const Item kItems[] = {
     {L"Line Style Scale", false, false,
      [](Reader& r, const wchar_t* v) { C.iLineStyleScale = 1, Q.dLineStyleScale = number(v); }},
     {L"Tag Sets", false, false,
-     [](Reader& r, const wchar_t* v) { C.biTagSets = 1; unquotedToField(Q.cTagSetsA, 256, v, 255, L""); }},
+     [](Reader& r, const wchar_t* v) { C.biTagSets = 1; unquotedToField(Q.cTagSetsA, 256, v, 255, false); }},
     {L"Tags", false, false,
-     [](Reader& r, const wchar_t* v) { C.biTags = 1; unquotedToField(Q.cTagNamesA, 256, v, 255, L""); }},
+     [](Reader& r, const wchar_t* v) { C.biTags = 1; unquotedToField(Q.cTagNamesA, 256, v, 255, false); }},
     {L"Tag Symbology", false, false,
      [](Reader& r, const wchar_t* v) {
          C.biTagSymbology = 1;
-         if (std::wcschr(v, L';'))
-             unquotedToField(Q.cTagKeyinA, sizeof Q.cTagKeyinA, v, 511, L"");
+         std::wstring text;
+         unquote(text, v, L'\'');
+         if (std::wcschr(text.c_str(), L';'))
+             unquotedToField(Q.cTagKeyinA, sizeof Q.cTagKeyinA, v, 511);
          else
-             unquotedToField(Q.cTagSymbologyA, sizeof Q.cTagSymbologyA, v, 255, L"");
+             unquotedToField(Q.cTagSymbologyA, sizeof Q.cTagSymbologyA, v, 255);
      }},
     {L"Cell Scale", false, false,
      [](Reader& r, const wchar_t* v) {
@@ -564,7 +649,7 @@ const Item kItems[] = {
     {L"String", false, false,
      [](Reader& r, const wchar_t* v) {
          C.iTextString = 1;
-         unquotedToField(Q.cTextA, sizeof Q.cTextA, v, 255, L"'\"");
+         unquotedToField(Q.cTextA, sizeof Q.cTextA, v, 255, true, L'"');
      }},
     {L"slant", false, false, [](Reader& r, const wchar_t* v) { C.iTextSlant = 1, Q.dSlant = number(v); }},
     {L"Text Colour", false, false,
@@ -767,6 +852,22 @@ void readLabelOnly(Reader& r, const wchar_t* label)
         readAnyCell(r, skipBlanks(label + 3), false);
 }
 
+/* The value at p into out (cut to VALUE_MAX, blanks trimmed): it ends at a stop character
+   outside a quoted run; returns the text behind that stop. */
+const wchar_t* readValue(const wchar_t* p, const wchar_t* stops, wchar_t* out)
+{
+    p = skipBlanks(p);
+    const wchar_t* start = p;
+    while (*p && !std::wcschr(stops, *p))
+    {
+        const bool opens = (*p == L'\'' || *p == L'"') && (p == start || p[-1] == L' ' || p[-1] == L'(');
+        const wchar_t* end = opens ? quotedRun(p) : nullptr;
+        p = end ? end : p + 1;
+    }
+    copyPart(out, VALUE_MAX, start, size_t(p - start));
+    return *p ? p + 1 : p;
+}
+
 } // namespace
 
 int featureText_getFeatureByFullDescription(QXLIB_SYMBOLOGYDIALOG* dialog, const wchar_t* text,
@@ -799,7 +900,7 @@ int featureText_getFeatureByFullDescription(QXLIB_SYMBOLOGYDIALOG* dialog, const
         if (used <= 0)
             break;
         p += used;
-        p += qxStringToken_getCSV(value, p, L" ", L" ", nullptr, stops, nullptr, nullptr, VALUE_MAX);
+        p = readValue(p, stops, value);
         if (!label[0])
             break;
         if (value[0])

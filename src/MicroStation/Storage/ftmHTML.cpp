@@ -95,6 +95,18 @@ int writeTableCsv(const FEATURE_TABLE_INFO* info, const std::wstring& path)
                               int(sizeof columns / sizeof columns[0]), true, &options);
 }
 
+/* A field of the job file's table line: in double quotes, its own doubled, when it holds
+   the line's separator or a quote; any other byte for byte. */
+std::wstring jobField(const std::wstring& text)
+{
+    if (text.find_first_of(L",\"") == std::wstring::npos)
+        return text;
+    std::wstring quoted = L"\"";
+    for (wchar_t c : text)
+        quoted.append(c == L'"' ? 2 : 1, c);
+    return quoted + L"\"";
+}
+
 /* Loads the tables one by one, so that a name that cannot be loaded is passed over;
    false when none is loaded. */
 bool loadTables(const std::vector<std::string>& names)
@@ -165,17 +177,15 @@ int ftm_exportHTMLReport(const char* tables, bool askFile, bool openWhenDone, co
     if (askFile || qxFile_ensurePathExists(asT(folder).c_str(), true) != QX_SUCCESS)
         if (const int status = askOutput(output); status != QX_SUCCESS)
             return status;
-    if (qxFile_existsW(output.c_str()))
-        qxFile_remove(asT(output).c_str(), QXFILE_FIND_FILES, false, nullptr, nullptr);
     if (!loadTables(names))
-        return QX_SUCCESS;
+        return QX_ERROR;
 
     QXTextFile file{};
     if (qxTextFile_open(&file, asT(job).c_str(), QXTEXTFILE_WRITE) != QX_SUCCESS)
     {
         errorMsg_logMessageV(-119, 3, false, TEXT("ERROR: Couldn't open %s file:\n '%ls'"), TEXT("HTML Output"),
                              job.c_str());
-        return QX_SUCCESS;
+        return QX_ERROR;
     }
     qxTextFile_putString(&file, TEXT(","), 0);
     qxTextFile_putString(&file, TEXT(";"), 0);
@@ -196,9 +206,10 @@ int ftm_exportHTMLReport(const char* tables, bool askFile, bool openWhenDone, co
         const std::wstring csv = inFolder(jobFolder, shortName + L".csv");
         lastWritten = writeTableCsv(info, csv) == QX_SUCCESS;
         if (lastWritten)
-            qxTextFile_putStringV(&file, TEXT("%ls,%ls,%ls,%ls,%ls,%d,%ls"), shortName.c_str(), L"", user.c_str(),
-                                  fileDict_wideName(info->cModifiedA).c_str(),
-                                  fileDict_wideName(info->cVersionA).c_str(), int(info->iNumFeatures), csv.c_str());
+            qxTextFile_putStringV(&file, TEXT("%ls,%ls,%ls,%ls,%ls,%d,%ls"), jobField(shortName).c_str(), L"",
+                                  jobField(user).c_str(), jobField(fileDict_wideName(info->cModifiedA)).c_str(),
+                                  jobField(fileDict_wideName(info->cVersionA)).c_str(), int(info->iNumFeatures),
+                                  jobField(csv).c_str());
     }
     qxTextFile_putString(&file, TEXT("img=noimages"), 0);
     qxTextFile_putStringV(&file, TEXT("out=%ls"), output.c_str());
@@ -206,7 +217,11 @@ int ftm_exportHTMLReport(const char* tables, bool askFile, bool openWhenDone, co
         qxTextFile_putString(&file, TEXT("css=embed"), 0);
     qxTextFile_close(&file);
     if (!anyFound || !lastWritten)
-        return QX_SUCCESS;
+        return QX_ERROR;
+
+    /* the old report goes only now, when a new one is on its way */
+    if (qxFile_existsW(output.c_str()))
+        qxFile_remove(asT(output).c_str(), QXFILE_FIND_FILES, false, nullptr, nullptr);
 
     // the launcher splits the line at blanks outside double quotes
     const std::wstring program = L"\"" + asWide(found) + L"\"";

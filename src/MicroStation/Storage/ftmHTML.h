@@ -6,8 +6,9 @@
    they are not) as one report named after the single table, or after the connected
    database for several. askFile asks for the output file; openWhenDone opens it once the
    exporter has written it; outputFolder (null: _QUILLMARSH_HTMLEXPORT_OUTDIR) is where it
-   goes; mergeCss asks the exporter to embed the style sheet. QX_ERROR when the exporter
-   is not installed, the file dialog's status when it was cancelled, else 0 (also when no
-   table could be loaded or the exporter was not started). */
+   goes; mergeCss asks the exporter to embed the style sheet. The previous report is
+   removed only when the exporter is started. QX_ERROR when the exporter is not installed,
+   no table could be loaded or written, or the job file could not be written; the file
+   dialog's status when it was cancelled; else 0. */
 int ftm_exportHTMLReport(const char* tables, bool askFile, bool openWhenDone, const wchar_t* outputFolder,
                          bool mergeCss);
