@@ -167,6 +167,21 @@ TEST_F(HtmlReport, JobFileNamedAfterTheTableOrTheStore)
     gSettings.login.Type = savedMode;
 }
 
+// A cache folder whose name Windows-1252 cannot hold still takes the table's CSV file.
+TEST_F(HtmlReport, ACacheFolderOutsideTheCodePageTakesTheTablesCsv)
+{
+    cacheRoot = dir / "cache \u03a9";   // UTF-8 on disk
+    hostTesting::defineCfgVar(L"QUILLMARSH_CACHE_DIR", hostTesting::fromUtf8(cacheRoot.string()).c_str(),
+                              CFGVAR_LEVEL_User);
+    hostTesting::clearMessageBoxes();
+    EXPECT_EQ(0, ftm_exportHTMLReport("Roads", false, false, nullptr, false));
+    const fs::path job = jobFile("Roads.txt");
+    ASSERT_FALSE(job.empty());
+    EXPECT_TRUE(fs::exists(job.parent_path() / "ROADS.csv"));
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+    EXPECT_EQ(1u, hostTesting::launches().size());
+}
+
 TEST_F(HtmlReport, NothingWrittenWhenNoListedTableLoadsAndThePreviousReportStays)
 {
     fs::create_directories(out);

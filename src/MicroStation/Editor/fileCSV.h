@@ -43,6 +43,11 @@ void fileCSV_exportCommand(const MSWChar* unparsed);
 int fileCSV_exportFile(const char* path, QXLIB_SYMBOLOGYFEATURE* root, bool allTables, const char* separator,
                        const char* qualifier, const int* fieldTypes, const int* widths, int columns, bool header,
                        const DICTIONARY_SETTINGS_EXPORTDIALOG* options);
+/* The same with a wide path, for a folder whose name Windows-1252 cannot hold (the 8-bit
+   form's path is Windows-1252). QX_ERROR also for a path of MAXFILELENGTH or more. */
+int fileCSV_exportFileW(const wchar_t* path, QXLIB_SYMBOLOGYFEATURE* root, bool allTables, const char* separator,
+                        const char* qualifier, const int* fieldTypes, const int* widths, int columns, bool header,
+                        const DICTIONARY_SETTINGS_EXPORTDIALOG* options);
 
 /* One feature's row (or none: a group without iGroups, a hidden feature without its
    switch) on file, open for writing. colourTable is the product's colour-table copy

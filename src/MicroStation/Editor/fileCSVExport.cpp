@@ -789,10 +789,27 @@ int fileCSV_exportFile(const char* path, QXLIB_SYMBOLOGYFEATURE* root, bool allT
                        const char* qualifier, const int* fieldTypes, const int* widths, int columns, bool header,
                        const DICTIONARY_SETTINGS_EXPORTDIALOG* options)
 {
+    if (!path)
+        return QX_ERROR;
+    return fileCSV_exportFileW(csvExportWide(path).c_str(), root, allTables, separator, qualifier, fieldTypes, widths,
+                               columns, header, options);
+}
+
+int fileCSV_exportFileW(const wchar_t* path, QXLIB_SYMBOLOGYFEATURE* root, bool allTables, const char* separator,
+                        const char* qualifier, const int* fieldTypes, const int* widths, int columns, bool header,
+                        const DICTIONARY_SETTINGS_EXPORTDIALOG* options)
+{
     if (!path || !path[0] || !root || !separator || !qualifier || (!fieldTypes && columns > 0) || !options)
         return QX_ERROR;
+    /* a path that does not fit is refused, never cut onto another file's */
+    if (std::wcslen(path) >= MAXFILELENGTH)
+        return QX_ERROR;
     TChar target[MAXFILELENGTH];
-    qxData_textFromCp1252Field(target, MAXFILELENGTH, path, std::strlen(path));
+#if QX_WIDE_TEXT
+    std::wcscpy(target, path);
+#else
+    qxData_wideToCp1252Field(target, MAXFILELENGTH, path);
+#endif
     /* the RGB column reads the product's copy of the active colour table */
     const RgbColorDef* colourTable = mainHooks_readColourTable() ? gSettings.colourTable : nullptr;
     CsvExportRun run =
@@ -811,7 +828,7 @@ int fileCSV_exportFile(const char* path, QXLIB_SYMBOLOGYFEATURE* root, bool allT
         case CsvExportOutcome::RowFailed: return QX_ERROR;
         case CsvExportOutcome::NotOpened: break;
         }
-        const std::wstring wide = csvExportWide(path);
+        const std::wstring wide = path;
         wchar_t question[MAXFILELENGTH + 256];
         std::swprintf(question, sizeof question / sizeof question[0],
                       L"ERROR: Couldn't open file for output:\n\n '%ls'\n\nThe file may currently be in use by "

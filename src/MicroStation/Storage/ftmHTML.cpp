@@ -89,10 +89,9 @@ int writeTableCsv(const FEATURE_TABLE_INFO* info, const std::wstring& path)
     static const int columns[] = {2, 4, 5, 33, 6, 7, 9, 12, 14, 15, 8, 20, 27, 18, 42};
     DICTIONARY_SETTINGS_EXPORTDIALOG options = gSettings.dialog.exportDialog;
     options.iOpenFile = false;
-    std::string narrow(path.size() * 4 + 1, '\0');
-    qxData_wideToCp1252Field(narrow.data(), narrow.size(), path.c_str());
-    return fileCSV_exportFile(narrow.c_str(), info->pRoot, false, ",", "\"", columns, nullptr,
-                              int(sizeof columns / sizeof columns[0]), true, &options);
+    /* passed whole: the cache folder may hold characters the 8-bit form cannot */
+    return fileCSV_exportFileW(path.c_str(), info->pRoot, false, ",", "\"", columns, nullptr,
+                               int(sizeof columns / sizeof columns[0]), true, &options);
 }
 
 /* A field of the job file's table line: in double quotes, its own doubled, when it holds
