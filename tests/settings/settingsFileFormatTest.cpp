@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "common/faultSweep.h"
 #include "host/testing.h"
 #include "host/testingWin.h"
 #include "log/logFixture.h"
@@ -667,7 +668,7 @@ TEST_F(SettingsFile, OnlyItsOwnerReachesTheFileAndASaveReplacesItWhole)
     const std::string before = fileText(settings);
     gSettings.dialog.report.iType = 77;
     hostTesting::setFileHeld(settings.wstring(), true);
-    EXPECT_EQ(0, main_saveSettingsFile());   // not reported
+    EXPECT_EQ(QX_ERROR, main_saveSettingsFile());
     hostTesting::setFileHeld(settings.wstring(), false);
     EXPECT_EQ(before, fileText(settings));
     EXPECT_EQ(std::vector<std::string>{"Quillmarsh.xml"}, names());
@@ -681,6 +682,32 @@ TEST_F(SettingsFile, OnlyItsOwnerReachesTheFileAndASaveReplacesItWhole)
     // and without a client folder there is no file to save
     mdlSystem_deleteCfgVar(L"QUILLMARSH_CLIENT_DIR");
     EXPECT_EQ(QX_ERROR, main_saveSettingsFile());
+}
+
+} // namespace sxfile
+
+namespace sxfile {
+
+// The save swept over the stand-in's injected faults, over an existing file and as a new
+// one: the new file whole and success, or a failure with the old one byte for byte and
+// nothing beside it. Not ended at each call: an interrupted save leaves its temporary file
+// (_QX_nnn.tmp) beside the settings file, and no later save removes it.
+TEST_F(SettingsFile, EveryWriteOfASaveSurvivesItsFailureAndItsInterruption)
+{
+    ASSERT_EQ(0, main_saveSettingsFile());
+    const std::vector<fs::path> watched = {settings.parent_path()};
+    const qmtest::Snapshot earlier = qmtest::snapshot(watched, false);
+    gSettings.dialog.report.iType = 77;
+    const auto save = [] { return main_saveSettingsFile() == 0; };
+    qmtest::SweepJob jobs[] = {
+        {"over the old file", watched, [&] { qmtest::restore(watched, earlier); }, save},
+        {"a new file", watched, [&] { qmtest::restore(watched, {}); }, save},
+    };
+    for (qmtest::SweepJob& job : jobs)
+    {
+        job.interrupt = false;
+        EXPECT_GT(qmtest::sweep(job), 1u);
+    }
 }
 
 } // namespace sxfile

@@ -833,8 +833,11 @@ int main_saveSettingsFile()
     /* the old file stays until the new one is complete; the claimed name is the owner's alone */
     WChar temporary[MAXFILELENGTH];
     if (qxFile_getTemporaryFilenameW(temporary, path, L"tmp") != 0)
-        return 0;
+        return QX_ERROR;
     if (settingsXml_write(temporary) != 0 || qxFile_replaceWithTemporaryW(path, temporary, true) != 0)
+    {
         _wremove(temporary);
+        return QX_ERROR;
+    }
     return 0;
 }

@@ -76,6 +76,7 @@ bool      settingsXml_read(const MSWChar* path);
    the record's. 0; QX_ERROR when there is no path, the file is missing (logged with a
    counter; without one a missing file gives 0) or the reader failed. */
 int       main_loadSettingsFile(Int32* step);
-/* The record to the file; the file is replaced only once it is complete. QX_ERROR when
-   there is no path or saving is blocked, else 0 (a failed write is not reported). */
+/* The record to the file; the file is replaced only once it is complete. 0; QX_ERROR when
+   there is no path, saving is blocked, or the file could not be written or replaced (the
+   old file then stays as it was). */
 int       main_saveSettingsFile();
