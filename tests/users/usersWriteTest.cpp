@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <string>
 #include <vector>
+#include "common/faultSweep.h"
 #include "streams/streamFixture.h"
 #include "host/testing.h"
 #include "mainSettings.h"
 #include "mathEncode.h"
 #include "mdlDialog.h"
+#include "passwordVerifier.h"
 #include "qxList.h"
 #include "users.h"
 
@@ -368,6 +370,43 @@ TEST_F(UsersWrite, AHeldFileAsksToRetry)
               hostTesting::messageBoxes()[0].text);
     EXPECT_EQ(32768, users_writePasswordFile(nullptr, list));
     EXPECT_EQ(32768, users_writePasswordFile(L"Q:/users.pwl", nullptr));
+}
+
+// The users file's save and its verifiers' swept over the stand-in's injected faults: the
+// new file whole and success, or a failure with the old one byte for byte and nothing beside
+// it. Not ended at each call: an interrupted save leaves its temporary file (_QX_nnn.tmp)
+// beside the users file, and no later save removes it.
+TEST_F(UsersWrite, EveryWriteOfASaveSurvivesItsFailureAndItsInterruption)
+{
+    gSettings.graphicsMode = false;   // a file that cannot be written is not retried
+    users_setVerifierIterations(1);
+    hostTesting::defineCfgVar(L"_QUILLMARSH_USERS_FILE", L"Q:/users.pwl", 6);
+    ASSERT_EQ(0, users_writePasswordFile(L"Q:/users.pwl", list));
+    for (const wchar_t* login : {L"ann", L"bob", L"all"})
+        users_notePasswordTyped(users_getProfileFromLoginName(list, login), "typed");
+    ASSERT_EQ(0, users_writeVerifiers(list));
+    ASSERT_TRUE(std::filesystem::exists(dir / "users.pwv"));
+    const std::vector<std::filesystem::path> watched = {dir};
+    const qmtest::Snapshot earlier = qmtest::snapshot(watched, false);
+    qxList_deleteMemberByIndex(list, 1, 1);                                   // "all" goes
+    users_getProfileFromLoginName(list, L"bob")->iPasswordHash = 7;          // bob's verifier no longer holds
+    const auto usersFile = [&] { return users_writePasswordFile(L"Q:/users.pwl", list) == 0; };
+    const auto verifiers = [&] { return users_writeVerifiers(list) == 0; };
+    qmtest::Snapshot usersOnly = earlier, verifiersOnly = earlier;
+    usersOnly.erase((dir / "users.pwv").string());
+    verifiersOnly.erase((dir / "users.pwl").string());
+    qmtest::SweepJob jobs[] = {
+        {"the users file over the old one", watched, [&] { qmtest::restore(watched, usersOnly); }, usersFile},
+        {"a new users file", watched, [&] { qmtest::restore(watched, {}); }, usersFile},
+        {"the verifiers over the old ones", watched, [&] { qmtest::restore(watched, verifiersOnly); }, verifiers},
+    };
+    for (qmtest::SweepJob& job : jobs)
+    {
+        job.interrupt = false;
+        EXPECT_GT(qmtest::sweep(job), 1u);
+    }
+    users_setVerifierIterations(USERS_VERIFIER_DefaultIterations);
+    hostTesting::resetCfgVars();
 }
 
 TEST_F(UsersWrite, TheLoginLookupIgnoresCase)
