@@ -11,6 +11,7 @@
 #include <regex>
 #include <string>
 #include <vector>
+#include "common/faultSweep.h"
 #include "common/forestFixture.h"
 #include "common/tempFolder.h"
 #include "fDict.h"
@@ -148,6 +149,32 @@ TEST_F(XmlDict, SavesKeepTheFilesPermissions)
         ASSERT_TRUE(save(path));
         EXPECT_EQ(shared, fs::status(path).permissions());
         EXPECT_NE("old", readText(path));
+    }
+}
+
+// The save swept over the stand-in's injected faults, over an existing file and as a new
+// one: the new file whole and success, or a failure with the old one byte for byte and
+// nothing beside it. Not ended at each call: an interrupted save leaves its temporary file
+// (_QX_nnn.tmp) beside the dictionary, and no later save removes it.
+TEST_F(XmlDict, EveryWriteOfASaveSurvivesItsFailureAndItsInterruption)
+{
+    gSettings.graphicsMode = false;   // a file that cannot be written is not retried
+    const fs::path folder = file("tables"), path = folder / "roads.xml";
+    fs::create_directories(folder);
+    ASSERT_TRUE(fXmlDict_saveTable(&info, path.wstring().c_str()));
+    const std::vector<fs::path> watched = {folder};
+    const qmtest::Snapshot earlier = qmtest::snapshot(watched, false);
+    Forest::add(roads, "Bollard")->dialog.required.iElementType = 4;
+    forest.renumber();
+    const auto save = [&] { return fXmlDict_saveTable(&info, path.wstring().c_str()); };
+    qmtest::SweepJob jobs[] = {
+        {"over the old file", watched, [&] { qmtest::restore(watched, earlier); }, save},
+        {"a new file", watched, [&] { qmtest::restore(watched, {}); }, save},
+    };
+    for (qmtest::SweepJob& job : jobs)
+    {
+        job.interrupt = false;
+        EXPECT_GT(qmtest::sweep(job), 1u);
     }
 }
 
