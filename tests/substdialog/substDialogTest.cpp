@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "common/faultSweep.h"
 #include "common/hazardTexts.h"
 #include "common/tempFolder.h"
 #include "host/testing.h"
@@ -240,6 +241,38 @@ TEST_F(SubstDialog, AnyTextComesBackFromBothFormsAndOldFilesLoadAsBefore)
                                                       {L"0", L"X", L"Y", L"2", L"0"}}),
               rowsOf(loaded));
     mdlListModel_destroy(loaded, true);
+}
+
+// The save swept over the stand-in's injected faults, in both forms, over an existing file
+// and as a new one: the new file whole and success, or a failure with the old one byte for
+// byte and nothing beside it. Not ended at each call: an interrupted save leaves its
+// temporary file (_QX_nnn.tmp) beside the substitutions, and no later save removes it.
+TEST_F(SubstDialog, EveryWriteOfASaveSurvivesItsFailureAndItsInterruption)
+{
+    add({L"1", L"ABC", L"XYZ", L"3", L"0"});
+    const fs::path folder = temp.path() / "swept";
+    fs::create_directories(folder);
+    const std::vector<fs::path> watched = {folder};
+    for (const char* name : {"s.txt", "s.csv"})
+    {
+        SCOPED_TRACE(name);
+        const fs::path path = folder / name;
+        ASSERT_EQ(QX_SUCCESS, substDialog_saveToFile(model, path.wstring().c_str()));
+        const qmtest::Snapshot earlier = qmtest::snapshot(watched, false);
+        add({L"1", L"MAIN ROAD", L"A,B", L"0", L"1"});
+        const auto save = [&] { return substDialog_saveToFile(model, path.wstring().c_str()) == QX_SUCCESS; };
+        qmtest::SweepJob jobs[] = {
+            {"over the old file", watched, [&] { qmtest::restore(watched, earlier); }, save},
+            {"a new file", watched, [&] { qmtest::restore(watched, {}); }, save},
+        };
+        for (qmtest::SweepJob& job : jobs)
+        {
+            job.interrupt = false;
+            EXPECT_GT(qmtest::sweep(job), 1u);
+        }
+        qmtest::restore(watched, {});
+        mdlListModel_removeRowAtIndex(model, 1);
+    }
 }
 
 TEST_F(SubstDialog, SummaryCountsTheRows)

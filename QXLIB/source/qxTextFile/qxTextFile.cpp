@@ -188,13 +188,15 @@ int qxTextFile_close(QXTextFile* file)
 {
     if (!file)
         return QX_ERROR;
-    if (file->stream)
-        std::fclose(file->stream);
+    /* a write the stream held back fails here, and the file is then not whole */
+    int status = QX_SUCCESS;
+    if (file->stream && std::fclose(file->stream) != 0)
+        status = QX_ERROR;
     file->stream = nullptr;
     if (file->hostFile.IsValid())
         file->hostFile->Close();
     file->hostFile = nullptr;
-    return QX_SUCCESS;
+    return status;
 }
 
 /*----------------------------------------------------------------------------------

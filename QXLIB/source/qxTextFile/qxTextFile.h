@@ -32,6 +32,8 @@ typedef struct QXTextFile
 /* 0 when the file is open for the mode; a write with utf8 starts with the UTF-8 mark. */
 int     qxTextFile_openExt(QXTextFile* file, const TChar* path, int mode, bool utf8);
 int     qxTextFile_open(QXTextFile* file, const TChar* path, int mode);
+/* QX_SUCCESS; QX_ERROR for a null file or when closing the stream failed (a write it held
+   back could not be made, so the file is not whole). */
 int     qxTextFile_close(QXTextFile* file);
 
 /* The next line, cut to size - 1 characters (bytes for the A form); the line end stays

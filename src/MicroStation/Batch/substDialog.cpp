@@ -16,6 +16,7 @@
 #include "mdlSystem.h"
 #include "qxData.h"
 #include "qxDialog.h"
+#include "qxFileTemp.h"
 #include "qxListModel.h"
 #include "qxStringDynamic.h"
 #include "qxStringMatchWildcards.h"
@@ -23,6 +24,7 @@
 #include "qxTextFile.h"
 #include "qxTime.h"
 #include "reportDialog.h"
+#include "winCrt.h"
 
 namespace subst {
 
@@ -274,15 +276,26 @@ int substDialog_saveToFile(ListModel* listModel, const MSWChar* path)
 {
     if (!listModel || !path || !*path)
         return QX_ERROR;
-    QXTextFile file{};
-    if (qxTextFile_open(&file, toT(path).data(), QXTEXTFILE_WRITE) != QX_SUCCESS)
+    /* the old file stays until the new one is whole */
+    WChar temporary[MAXFILELENGTH] = L"";
+    if (qxFile_getTemporaryFilenameW(temporary, path, L"tmp") != QX_SUCCESS || !temporary[0])
         return QX_ERROR;
-    const bool txt = isTxt(path);
-    if (txt)
-        writeHeader(&file);
-    int status = qxListModel_exportToTextFileExt(&file, listModel, txt ? TEXT(", ") : TEXT(","), nullptr, TEXT("#"),
+    QXTextFile file{};
+    int        status = qxTextFile_open(&file, toT(temporary).data(), QXTEXTFILE_WRITE);
+    if (status == QX_SUCCESS)
+    {
+        const bool txt = isTxt(path);
+        if (txt)
+            writeHeader(&file);
+        status = qxListModel_exportToTextFileExt(&file, listModel, txt ? TEXT(", ") : TEXT(","), nullptr, TEXT("#"),
                                                  TEXT("\""));
-    qxTextFile_close(&file);
+        if (qxTextFile_close(&file) != QX_SUCCESS)
+            status = QX_ERROR;
+    }
+    if (status == QX_SUCCESS && qxFile_replaceWithTemporaryW(path, temporary, false) != QX_SUCCESS)
+        status = QX_ERROR;
+    if (status != QX_SUCCESS)
+        _wremove(temporary);
     return status;
 }
 

@@ -51,8 +51,9 @@ int  substDialog_resize(MSDialog* db, int width, int height);
 
 /* Substitutions files: a TXT extension (any case) has the commented header and ", " between
    values, any other ","; reading takes ",", so both forms load. A value holding a quote, a
-   separator, '#' or an outer blank is quoted with inner quotes doubled. QX_SUCCESS, or
-   QX_ERROR when the file cannot be written or a value holds a line break. */
+   separator, '#' or an outer blank is quoted with inner quotes doubled. The file is written
+   beside and renamed over the old one. QX_SUCCESS, or QX_ERROR when the file cannot be
+   written or a value holds a line break (the old file then stays as it was). */
 int  substDialog_saveToFile(ListModel* listModel, const MSWChar* path);
 /* Appends the file's rows to the list; rows get their icons. */
 int  substDialog_loadFromFile(ListModel* listModel, const MSWChar* path);
