@@ -167,19 +167,32 @@ TEST_F(HtmlReport, JobFileNamedAfterTheTableOrTheStore)
     gSettings.login.Type = savedMode;
 }
 
-// A cache folder whose name Windows-1252 cannot hold still takes the table's CSV file.
+// A cache folder whose name Windows-1252 cannot hold still takes the table's CSV file where
+// paths are wide; where they are 8-bit (Windows-1252) the export says why it cannot, once,
+// instead of asking to retry a file "in use".
 TEST_F(HtmlReport, ACacheFolderOutsideTheCodePageTakesTheTablesCsv)
 {
     cacheRoot = dir / "cache \u03a9";   // UTF-8 on disk
     hostTesting::defineCfgVar(L"QUILLMARSH_CACHE_DIR", hostTesting::fromUtf8(cacheRoot.string()).c_str(),
                               CFGVAR_LEVEL_User);
     hostTesting::clearMessageBoxes();
-    EXPECT_EQ(0, ftm_exportHTMLReport("Roads", false, false, nullptr, false));
-    const fs::path job = jobFile("Roads.txt");
-    ASSERT_FALSE(job.empty());
-    EXPECT_TRUE(fs::exists(job.parent_path() / "ROADS.csv"));
-    EXPECT_TRUE(hostTesting::messageBoxes().empty());
-    EXPECT_EQ(1u, hostTesting::launches().size());
+    const bool wide = sizeof(TChar) > 1;
+    EXPECT_EQ(wide ? 0 : QX_ERROR, ftm_exportHTMLReport("Roads", false, false, nullptr, false));
+    if (wide)
+    {
+        const fs::path job = jobFile("Roads.txt");
+        ASSERT_FALSE(job.empty());
+        EXPECT_TRUE(fs::exists(job.parent_path() / "ROADS.csv"));
+        EXPECT_TRUE(hostTesting::messageBoxes().empty());
+    }
+    else
+    {
+        EXPECT_TRUE(jobFile("ROADS.csv").empty());
+        ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+        EXPECT_NE(std::wstring::npos,
+                  hostTesting::messageBoxes()[0].text.find(L"holds characters this version cannot use"));
+    }
+    EXPECT_EQ(wide ? 1u : 0u, hostTesting::launches().size());
 }
 
 TEST_F(HtmlReport, NothingWrittenWhenNoListedTableLoadsAndThePreviousReportStays)

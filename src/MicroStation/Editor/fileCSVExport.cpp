@@ -808,7 +808,16 @@ int fileCSV_exportFileW(const wchar_t* path, QXLIB_SYMBOLOGYFEATURE* root, bool 
 #if QX_WIDE_TEXT
     std::wcscpy(target, path);
 #else
+    /* 8-bit paths are Windows-1252: a folder named outside it cannot be reached from here */
     qxData_wideToCp1252Field(target, MAXFILELENGTH, path);
+    if (csvExportWide(target) != path)
+    {
+        errorMsg_logMessageV(-97, 4, true,
+                             TEXT("ERROR: Couldn't write the file:\n '%") QX_PRI_W
+                                 TEXT("'\n\nIts path holds characters this version cannot use in a file name."),
+                             path);
+        return QX_ERROR;
+    }
 #endif
     /* the RGB column reads the product's copy of the active colour table */
     const RgbColorDef* colourTable = mainHooks_readColourTable() ? gSettings.colourTable : nullptr;
