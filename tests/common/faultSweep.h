@@ -164,6 +164,8 @@ struct SweepJob
     bool                    perFile = false;    /* a batch goes on after a drawing fails: a failed run
                                                    leaves each file old or new */
     std::vector<std::string> ignored = {};      /* names of files beside that the test itself writes */
+    std::function<std::string(const std::string&)> masked = {};   /* hides what two runs write
+                                                   differently beyond dates in text */
 };
 
 /* Where two versions of a file first differ. */
@@ -207,6 +209,8 @@ inline unsigned long sweep(const SweepJob& job)
             bool skip = false;
             for (const std::string& ignored : job.ignored)
                 skip = skip || name == ignored || it->first.find("/" + ignored + "/") != std::string::npos;
+            if (!skip && job.masked)
+                it->second = job.masked(it->second);
             it = skip ? state.erase(it) : std::next(it);
         }
         return state;

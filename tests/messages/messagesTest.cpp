@@ -10,6 +10,7 @@
 #include <vector>
 #include <sys/resource.h>
 #include <gtest/gtest.h>
+#include "common/faultSweep.h"
 #include "common/tempFolder.h"
 #include "disciplineFile.h"
 #include "qxFileLock.h"
@@ -468,6 +469,49 @@ TEST_F(NativeMailbox, ALockedMailboxIsNotChanged)
     EXPECT_EQ(TOOLS_MESSAGE_STATUS_Read, inbox[0].status);
     EXPECT_STREQ("2", inbox[1].text);
     EXPECT_FALSE(fs::exists(discipline / "Msg_Inbox_bob.lock"));
+}
+
+// Delivery swept over the stand-in's injected faults: to one recipient, and to two (each
+// mailbox is then old or new: a failed store does not stop the others).
+// A failure leaves each mailbox as it was or with the whole message, and nothing beside.
+// Not ended at each call: an interrupted delivery leaves its temporary file (_QX_nnn.tmp)
+// beside the mailbox, and no later one removes it. The send date is the clock's, so two
+// runs differ there.
+TEST_F(NativeMailbox, EveryWriteOfADeliverySurvivesItsFailureAndItsInterruption)
+{
+    gSettings.graphicsMode = false;   // nothing is retried
+    Mailbox first({message("a", "bob", "1", TOOLS_MESSAGE_STATUS_New, 5)});
+    ASSERT_EQ(0, toolsMessages_exportAllMessages(first.list, TOOLS_MAILBOX_Inbox, L"bob"));
+    const std::vector<fs::path> watched = {discipline};
+    const qmtest::Snapshot earlier = qmtest::snapshot(watched, false);
+    const Int64 start = std::time(nullptr);
+    const auto masked = [start](const std::string& bytes) {
+        std::string out = bytes;
+        for (Int64 t = start; t <= std::time(nullptr); ++t)
+        {
+            std::string date;
+            for (char c : le(UInt32(t)))
+                date += c == '\n' ? std::string("\r\n") : std::string(1, c);
+            for (size_t at = out.find(date); at != std::string::npos; at = out.find(date, at + 1))
+                out.replace(at, date.size(), "<date>");
+        }
+        return out;
+    };
+    const auto send = [](const char* to, bool sentCopies) {
+        TOOLS_MESSAGE m = message("alice", to, "Plans moved", TOOLS_MESSAGE_STATUS_Draft);
+        return toolsMessages_sendMessage(&m, sentCopies) == 0;
+    };
+    qmtest::SweepJob jobs[] = {
+        {"to one", watched, [&] { qmtest::restore(watched, earlier); }, [&] { return send("bob", false); }},
+        {"to two", watched, [&] { qmtest::restore(watched, earlier); }, [&] { return send("bob,carol", false); }},
+    };
+    for (qmtest::SweepJob& job : jobs)
+    {
+        job.interrupt = false;
+        job.perFile = std::string(job.name) != "to one";
+        job.masked = masked;
+        EXPECT_GT(qmtest::sweep(job), 1u);
+    }
 }
 
 // ---- the discipline folder ----

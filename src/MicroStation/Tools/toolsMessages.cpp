@@ -263,6 +263,9 @@ void reportUnwritable(const wchar_t* shown)
                          shown);
 }
 
+bool readWholeFile(const TChar* path, std::string* bytes);
+int  exportNative(const wchar_t* name, const std::string& bytes);
+
 int storeNative(const wchar_t* name, const std::string& user, const std::string& text, const TOOLS_MESSAGE& m)
 {
     const MailboxLock lock(name);
@@ -272,15 +275,15 @@ int storeNative(const wchar_t* name, const std::string& user, const std::string&
     wchar_t shown[MAXFILELENGTH];
     if (nativePath(path, name, shown) != QX_SUCCESS)
         return QX_ERROR;
-    FILE* file = qxFile_fopenWithRetry(path, TEXT("ab"));
-    if (!file)
+    /* the mailbox with the message added goes beside it and is renamed over it, so a
+       delivery that fails leaves no part of the message and no empty mailbox */
+    std::string bytes;
+    if (qxFile_exists(path) && !readWholeFile(path, &bytes))
     {
         reportUnwritable(shown);
         return QX_ERROR;
     }
-    const std::string bytes = nativeRecord(user, text, m);
-    const bool written = qxFile_fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return qxFile_fclose(file) == 0 && written ? QX_SUCCESS : QX_ERROR;
+    return exportNative(name, bytes + nativeRecord(user, text, m));
 }
 
 bool readWholeFile(const TChar* path, std::string* bytes)
@@ -356,7 +359,11 @@ int exportNative(const wchar_t* name, const std::string& bytes)
     }
     bool written = qxFile_fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     written = qxFile_fclose(file) == 0 && written;
-    if (!written || qxFile_rename(fresh, path) != 0)
+    /* the mailbox is shared by the discipline's users: its permissions stay */
+    WChar freshW[MAXFILELENGTH];
+    qxTChar_towcs(freshW, fresh, MAXFILELENGTH - 1);
+    freshW[MAXFILELENGTH - 1] = 0;
+    if (!written || qxFile_replaceWithTemporaryW(shown, freshW, false) != QX_SUCCESS)
     {
         qxFile_remove(fresh, QXFILE_FIND_FILES, false, nullptr, nullptr);
         return QX_ERROR;
