@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <iterator>
 #include <string>
 #include "conformChangeCriteria.h"
@@ -106,21 +107,30 @@ struct FteDlgSelection
     Feature* last = nullptr;
 };
 
-FteDlgSelection fteDlgReadSelection(RawItemHdr* listBox)
+/* The features of the selected rows, in row order. */
+std::vector<Feature*> fteDlgSelectedFeatures(RawItemHdr* listBox)
 {
-    FteDlgSelection s;
+    std::vector<Feature*> features;
     Feature* forest = gSettings.featureForest;
     if (!listBox || !forest)
-        return s;
+        return features;
     for (int row = -1;;)
     {
         const int before = row;
         const int id = featureListBox_getNextSelectedId(listBox, nullptr, nullptr, &row);
         if (row == before)
             break;
-        Feature* feature = id >= 0 ? feature_getById(forest, id) : nullptr;
-        if (!feature)
-            continue;
+        if (Feature* feature = id >= 0 ? feature_getById(forest, id) : nullptr)
+            features.push_back(feature);
+    }
+    return features;
+}
+
+FteDlgSelection fteDlgReadSelection(RawItemHdr* listBox)
+{
+    FteDlgSelection s;
+    for (Feature* feature : fteDlgSelectedFeatures(listBox))
+    {
         ++s.count;
         s.lastFlags = feature->iFlags;
         s.last = feature;
@@ -939,27 +949,16 @@ int fteDialog_resize(MSDialog* dialog, int width, int height)
    feature of its name only. */
 static Feature* fteDlgLoadedFeature(RawItemHdr* listBox)
 {
-    Feature* forest = gSettings.featureForest;
-    if (!listBox || !forest)
-        return nullptr;
+    const std::vector<Feature*> selected = fteDlgSelectedFeatures(listBox);
     Feature* named = nullptr;
-    int      selected = 0;
-    for (int row = -1;;)
+    for (Feature* feature : selected)
     {
-        const int before = row;
-        const int id = featureListBox_getNextSelectedId(listBox, nullptr, nullptr, &row);
-        if (row == before)
-            break;
-        Feature* feature = id >= 0 ? feature_getById(forest, id) : nullptr;
-        if (!feature)
-            continue;
         if (feature == s_workingCopyFrom)
             return feature;
-        ++selected;
         if (std::strncmp(feature->dialog.cNameA, symbologyDialog.cNameA, sizeof symbologyDialog.cNameA) == 0)
             named = feature;
     }
-    return selected == 1 ? named : nullptr;
+    return selected.size() == 1 ? named : nullptr;
 }
 
 int fteDialog_saveChanges()
