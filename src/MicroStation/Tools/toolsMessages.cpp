@@ -762,6 +762,16 @@ int toolsMessages_exportAllMessages(QXLIB_LINKEDLISTNODE* list, int mailbox, con
         for (QXLIB_LINKEDLISTNODE* node = list->next; node; node = node->next)
         {
             const TOOLS_MESSAGE& m = *static_cast<const TOOLS_MESSAGE*>(node->member);
+            /* the user text is one line of the file: a line break in it would shift every
+               record after it */
+            const char* userText = mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to;
+            if (std::strpbrk(userText, "\r\n"))
+            {
+                mdlOutput_messageCenter(OUTPUTMESSAGE_PRIORITY_Error,
+                                        L"The mailbox was not written: a sender or recipient holds a line break.",
+                                        nullptr, OUTPUTMESSAGE_ALERT_None);
+                return QX_ERROR;
+            }
             bytes += nativeRecord(mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to, storedForm(escapeLineBreaks(m.text)), m);
         }
         return exportNative(name, bytes);

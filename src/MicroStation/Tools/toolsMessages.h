@@ -50,7 +50,8 @@ int toolsMessages_importAllMessages(QXLIB_LINKEDLISTNODE* list, const wchar_t* u
 /* Replaces the user's stored mailbox with the list's messages, each with its own status,
    dates and display type: the file is deleted, or the table emptied (created when
    missing), then every message stored in order up to the first failure. 0 for a null
-   argument; else 0 or the failing status. */
+   argument; else 0 or the failing status. A native file is not written (QX_ERROR, told in
+   the message centre) when a sender or recipient text holds a line break. */
 int toolsMessages_exportAllMessages(QXLIB_LINKEDLISTNODE* list, int mailbox, const wchar_t* user);
 
 /* The number of messages of that status in the user's Inbox; 0 for a null name or an
