@@ -306,6 +306,37 @@ TEST_F(NativeMailbox, AnyFieldsComeBackOrTheMailboxIsRefused)
     }
 }
 
+/* Property: any logins (commas, both quotes, outer blanks, '#', ';', non-ASCII letters) put
+   into a recipient list come back from it in order; a list written before reads as it
+   always did; a message sent to a login holding a comma reaches that login. */
+TEST_F(NativeMailbox, AnyRecipientListComesBack)
+{
+    qmtest::HazardTexts texts(31);
+    const std::vector<std::wstring> logins = texts.batch(90, false);
+    for (size_t i = 0; i + 3 <= logins.size(); i += 3)
+    {
+        const std::vector<std::wstring> chosen(logins.begin() + long(i), logins.begin() + long(i) + 3);
+        char to[256];
+        EXPECT_TRUE(toolsMessages_putLogins(to, sizeof to, chosen).empty());
+        std::vector<std::wstring> back;
+        for (const std::string& login : toolsMessages_splitLogins(to))
+        {
+            back.emplace_back();
+            for (char c : login)
+                back.back() += wchar_t(static_cast<unsigned char>(c));   // the generator's letters are Latin-1
+        }
+        EXPECT_EQ(chosen, back) << to;
+    }
+    EXPECT_EQ((std::vector<std::string>{"carol", "dave", "e f"}), toolsMessages_splitLogins(" carol,dave , ,e f"));
+
+    char to[256];
+    ASSERT_TRUE(toolsMessages_putLogins(to, sizeof to, {L"Smith, J", L"bob"}).empty());
+    TOOLS_MESSAGE m = message("alice", to, "hello", TOOLS_MESSAGE_STATUS_Draft);
+    ASSERT_EQ(0, toolsMessages_sendMessage(&m, false));
+    for (const wchar_t* login : {L"Smith, J", L"bob"})
+        EXPECT_EQ(1u, stored(login, TOOLS_MAILBOX_Inbox).size()) << hostTesting::toUtf8(login);
+}
+
 TEST_F(NativeMailbox, WritingBackReplacesTheMailbox)
 {
     Mailbox three({message("a", "", "1", 0), message("b", "", "2", 0), message("c", "", "3", 1)});
