@@ -149,6 +149,10 @@ TEST(FileNameModelNameInList, EntriesAtLevelOne)
         // a display name's quoted parts are matched as the names they hold
         {L"\"a,b.dgn\", \"Sheet, 1\"", L"a*,Sheet*", true},
         {L"site.dgn, \"6\"\" pipe\"", L"site*,6*pipe", true},
+        // the active model's display name, the default entry of a model list, names it
+        {L"site.dgn, \"Sheet, 1\"", L"site.dgn, \"Sheet, 1\"", true},
+        {L"site.dgn, \"Sheet, 1\"", L"site.dgn, \"Sheet, 2\"", false},
+        {L"\"a,b.dgn\", Design", L"\"a,b.dgn\", Design", true},
         {L"site.dgn", L"*.dgn", true},
         {L"site.dgn", L"*.cel", false},
         {L"site.dgn,Design", L"site.dgn", true},                   // a file entry ignores the model

@@ -387,6 +387,43 @@ static bool namesDefaultModel(const wchar_t* model)
     return _wcsicmp(model, L"Default") == 0 || (std::wcslen(model) > 2 && _wcsicmp(model + 2, L"Default") == 0);
 }
 
+/* The list's next entry up to a ';' outside double quotes, blanks around it dropped; split
+   tells whether it names a file and a model ("file,model", a comma outside quotes). An
+   entry that is one quoted text is taken without its quotes (doubled ones as one), its
+   commas then splitting it as lists always did; in any other entry quoted parts are kept
+   for the splitter, as a display name writes them. The position after the entry. */
+static const wchar_t* nextListEntry(std::wstring* entry, const wchar_t* p, bool* split)
+{
+    while (*p == L' ' || *p == L'\t')
+        ++p;
+    const wchar_t* begin = p;
+    bool inQuotes = false, commaOutside = false;
+    for (; *p && (inQuotes || *p != L';'); ++p)
+        if (*p == L'"')
+            inQuotes = !inQuotes;
+        else if (*p == L',' && !inQuotes)
+            commaOutside = true;
+    const wchar_t* end = p;
+    while (end > begin && (end[-1] == L' ' || end[-1] == L'\t'))
+        --end;
+    if (*p == L';')
+        ++p;
+    entry->assign(begin, end);
+    if (entry->size() >= 2 && entry->front() == L'"')
+    {
+        std::wstring whole(entry->size(), L'\0');
+        const wchar_t* after = quotedPart(whole.data(), entry->c_str());
+        if (!*after)
+        {
+            entry->assign(whole.c_str());
+            *split = entry->find(L',') != std::wstring::npos;
+            return p;
+        }
+    }
+    *split = commaOutside;
+    return p;
+}
+
 bool qxDgnFile_isFileNameModelNameInList(const wchar_t* name, const wchar_t* list, int level)
 {
     if (!name || !list)
@@ -402,17 +439,17 @@ bool qxDgnFile_isFileNameModelNameInList(const wchar_t* name, const wchar_t* lis
     wchar_t fileNameOnly[MAXFILELENGTH];
     qxDgnFile_nameAndExtension(fileNameOnly, file);
 
-    wchar_t entry[256];
-    for (const wchar_t* p = list;;)
+    for (const wchar_t* p = list; *p;)
     {
-        int used = qxStringToken_getCSV(entry, p, L" \t", L" \t", nullptr, L";", nullptr, L"\"", 255);
-        if (used <= 0)
-            return false;
-        p += used;
-        if (std::wcschr(entry, L','))
+        bool         split = false;
+        std::wstring entry;
+        p = nextListEntry(&entry, p, &split);
+        if (entry.empty())
+            continue;
+        if (split)
         {
             wchar_t filePattern[QXDGNFILE_FILENAME_SIZE + 1], modelPattern[QXDGNFILE_MODELNAME_SIZE];
-            qxDgnFile_splitFileNameModelName(entry, filePattern, modelPattern);
+            qxDgnFile_splitFileNameModelName(entry.c_str(), filePattern, modelPattern);
             bool hit;
             if (model[0])
                 hit = matches(modelPattern, model, level) && (!filePattern[0] || matches(filePattern, file, level));
@@ -421,7 +458,8 @@ bool qxDgnFile_isFileNameModelNameInList(const wchar_t* name, const wchar_t* lis
             if (hit)
                 return true;
         }
-        else if (matches(entry, !fullPath && std::wcschr(file, L':') ? fileNameOnly : file, level))
+        else if (matches(entry.c_str(), !fullPath && std::wcschr(file, L':') ? fileNameOnly : file, level))
             return true;
     }
+    return false;
 }
