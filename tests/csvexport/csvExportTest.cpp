@@ -457,8 +457,8 @@ TEST_F(CsvExport, ReplacesTheOldFileAndLeavesNothingBeside)
 }
 
 // The export swept over the stand-in's injected faults, over an old file and as a new
-// one: the whole new file, or the old one with nothing beside it. Not yet ended at each
-// call: an interrupted export leaves its temporary file beside, and no later one removes it.
+// one: the whole new file, or the old one with nothing beside it; ended at each call, the
+// next export finds old or new and leaves nothing beside.
 TEST_F(CsvExport, EveryWriteOfAnExportSurvivesItsFailureAndItsInterruption)
 {
     fs::create_directories(dir / "out");
@@ -475,10 +475,7 @@ TEST_F(CsvExport, EveryWriteOfAnExportSurvivesItsFailureAndItsInterruption)
         {"a new file", watched, [&] { qmtest::restore(watched, {}); }, exportFile},
     };
     for (qmtest::SweepJob& job : jobs)
-    {
-        job.interrupt = false;   // an interrupted export leaves its _QX_nnn.tmp beside, as the dictionary save does
         qmtest::sweep(job);
-    }
 }
 
 TEST_F(CsvExport, OpenedAfterwardsWhenAsked)

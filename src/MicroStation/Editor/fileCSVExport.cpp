@@ -677,7 +677,7 @@ CsvExportOutcome csvExportAttempt(const TChar* target, Feature* root, bool allTa
                                   CsvExportRun& run)
 {
     TChar written[MAXFILELENGTH] = TEXT("");
-    if (qxFile_getTemporaryFilename(written, target, TEXT("tmp")) != QX_SUCCESS)
+    if (qxFile_getTemporaryBeside(written, target) != QX_SUCCESS)
         return CsvExportOutcome::NotOpened;
     QXTextFile file{};
     if (qxTextFile_open(&file, written, QXTEXTFILE_WRITE) != QX_SUCCESS || !file.stream)
