@@ -719,7 +719,11 @@ CsvExportOutcome csvExportAttempt(const TChar* target, Feature* root, bool allTa
         csvExportRemove(written);
         return CsvExportOutcome::RowFailed;
     }
-    if (qxFile_rename(written, target) != 0)
+    /* an old file's permissions stay (a shared export stays shared) */
+    WChar targetW[MAXFILELENGTH], writtenW[MAXFILELENGTH];
+    qxTChar_towcs(targetW, target, MAXFILELENGTH - 1);
+    qxTChar_towcs(writtenW, written, MAXFILELENGTH - 1);
+    if (qxFile_replaceWithTemporaryW(targetW, writtenW, false) != 0)
     {
         /* the target is held or cannot be replaced */
         csvExportRemove(written);
