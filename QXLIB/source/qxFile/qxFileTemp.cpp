@@ -317,7 +317,7 @@ static std::wstring besideName(const std::wstring& folder, const std::wstring& n
     return folder + name + kBesideMark + owner + computerPart() + L".tmp";
 }
 
-/* The digits at text[at...] as a process id; at moves past them. */
+/* The number (at most ten digits, 32 bits) at text[at...]; at moves past it. */
 static bool readNumber(const std::wstring& text, size_t& at, unsigned long long& value)
 {
     size_t start = at;
