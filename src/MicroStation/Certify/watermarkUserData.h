@@ -279,7 +279,7 @@ int  waterMarkInfo_buildDigest(WATERMARK_INFO* info);
 /* The option bits, then the digest. */
 int  waterMarkInfo_build2(WATERMARK_INFO* info, const WATERMARK_CERTIFY_OPTIONS* options, UInt32 checksumFlags);
 /* The lists kept whole; QX_ERROR, the record unchanged, for a null argument or a list
-   longer than WATERMARK_LIST_CHARS. */
+   longer than the record's field (511 characters; a linkage takes WATERMARK_LIST_CHARS). */
 int  waterMarkInfo_buildLevelExceptions(WATERMARK_INFO* info, const TChar* levels);
 int  waterMarkInfo_buildIgnoredLevels(WATERMARK_INFO* info, const TChar* levels);
 int  waterMarkInfo_buildIgnoredRefFiles(WATERMARK_INFO* info, const TChar* files);
