@@ -460,9 +460,15 @@ int featureTable_importTableFromList(QXLIB_SYMBOLOGYFEATURE** forest, QXLIB_LINK
         }
         FEATURE_TABLE_INFO info{};
         info.biSelected = 1;
-        std::snprintf(info.cShortNameA, sizeof info.cShortNameA, "%s", name.c_str());
         const int mode = gSettings.login.Type;
-        if (!featureTable_isSafeTableName(info.cShortNameA))
+        if (name.size() >= sizeof info.cShortNameA)
+        {
+            /* cut, it would name another table */
+            comLog_message(true, 1, TEXT("ERROR: Feature table name '%hs' refused: longer than %d characters."),
+                           name.c_str(), int(sizeof info.cShortNameA - 1));
+            status = QX_ERROR;
+        }
+        else if (!featureTable_isSafeTableName(std::strcpy(info.cShortNameA, name.c_str())))
             status = QX_ERROR;
         else if (mode == STORAGE_MODE_DICTIONARY)
         {

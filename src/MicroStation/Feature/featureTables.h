@@ -41,7 +41,8 @@ int  featureTable_getDictionaryPath(TChar* path, const char* tableName, const wc
    already listed is only marked selected; another gets a record filled from its store's
    header, is imported and then appended to the list. The first failure stops the loop.
    Afterwards the Drafting menu and the editor are refreshed and the forest renumbered.
-   Returns the status of the last table handled; QX_ERROR for empty names. In database
+   Returns the status of the last table handled; QX_ERROR for empty names, and at a name
+   longer than a table's name holds or one that cannot name a file (logged). In database
    mode the record comes from the table's history rows (server_getSingleTableInfoA). */
 int  featureTable_importTableFromList(QXLIB_SYMBOLOGYFEATURE** forest, QXLIB_LINKEDLISTNODE** list, const char* names,
                                       const wchar_t* dataSource, const wchar_t* discipline, int serverImport,
