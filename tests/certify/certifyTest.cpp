@@ -186,11 +186,14 @@ protected:
         wmtest::Watermarks::TearDown();
     }
 
+    /* the loaded tables a run names */
+    std::wstring tables = L"ROADS";
+
     int run(bool place, bool verify = false, QXLIB_LINKEDLISTNODE* changes = nullptr)
     {
         std::vector<TChar> out(CERTIFY_REPORT_TEXT_CHARS, 0);
         int status = certify_processFile(path.c_str(), nullptr, &args, out.data(), 0, nullptr, &user,
-                                         T(L"ROADS").c_str(), runSettings, nullptr, place, verify, true, &options, -1,
+                                         T(tables).c_str(), runSettings, nullptr, place, verify, true, &options, -1,
                                          &checksum, 0, nullptr, changes, &watermarks, &skipped, &markers);
         text.clear();
         for (const TChar* p = out.data(); *p; ++p)
@@ -901,6 +904,37 @@ TEST_F(CertifyPlacing, LevelAndReferenceListsTheWatermarkCannotHoldAreRefused)
             ASSERT_EQ(1u, boxes.size());
             EXPECT_NE(std::wstring::npos, boxes[0].find(l.variable)) << boxes[0];
         }
+}
+
+// The loaded tables are stored whole in the watermark or the drawing is not certified: a
+// list cut to the record's field would differ from a later run's tables.
+TEST_F(CertifyPlacing, LoadedTablesTheWatermarkCannotHoldAreRefused)
+{
+    for (size_t length : {size_t(255), size_t(256)})
+    {
+        SCOPED_TRACE(length);
+        TearDown();
+        SetUp();
+        tables = std::wstring(length - 6, L'T') + L",ROADS";
+        addMarker();
+        graphical();   // the refusal is shown
+        hostTesting::clearMessageBoxes();
+        run(true);
+        if (length == 255)
+        {
+            EXPECT_EQ(L"CERTIFIED", statuses().front()) << std::string(text.begin(), text.end());
+            wmtest::Record stored;
+            ASSERT_EQ(0, wmtest::readBack(watermarkPos(), stored.get()));
+            EXPECT_EQ(tables, wmtest::W(stored->featureTables));
+            continue;
+        }
+        EXPECT_EQ(L"FEATURE TABLE LIST TOO LONG", statuses().front()) << std::string(text.begin(), text.end());
+        EXPECT_EQ(0u, watermarkPos());
+        const std::vector<std::wstring> boxes = boxTexts();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_NE(std::wstring::npos, boxes[0].find(L"feature tables are 256 characters long")) << boxes[0];
+    }
+    tables = L"ROADS";
 }
 
 // The cells an existing valid watermark leaves out are added to the stored list, which

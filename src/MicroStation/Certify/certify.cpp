@@ -970,6 +970,18 @@ int placeAll(FileRun& f, bool replaceWatermarks, const UserProfile* user, const 
         f.status(L"EXCLUSION CELL LIST TOO LONG");
         return QX_ERROR;
     }
+    /* the loaded tables as the record keeps them: a cut list would not hold the tables of
+       a later run, which would then differ from the certified ones */
+    const size_t tables = std::char_traits<TChar>::length(orEmpty(featureTables));
+    if (tables > WATERMARK_FEATURE_TABLES_CHARS)
+    {
+        showMessage(format(L"ERROR: Certification failure - the names of the loaded feature tables are %d characters "
+                           L"long, and a watermark holds only %d.\n\nPlease load fewer tables.",
+                           int(tables), int(WATERMARK_FEATURE_TABLES_CHARS)),
+                    MSGBOX_ICON_CRITICAL);
+        f.status(L"FEATURE TABLE LIST TOO LONG");
+        return QX_ERROR;
+    }
     /* the level and reference lists the record keeps, each as configured: a cut list
        would be another list when the watermark is read */
     const DICTIONARY_SETTINGS_CONFIG& c = gSettings.config;

@@ -249,6 +249,8 @@ void watermarkInfo_getChecksumOptions(QXLIB_CHECKSUMOPTIONS* options, const WATE
 #define WATERMARK_PRODUCT_VERSION TEXT("8.01.69")
 /* The longest exclusion-cell list a new record stores. */
 #define WATERMARK_EXCLUSION_LIST_CHARS 254
+/* The longest feature-table list a new record stores. */
+#define WATERMARK_FEATURE_TABLES_CHARS 255
 /* The longest excluded-level, ignored-level and ignored-reference list a record stores:
    what one linkage holds after its four words, with the terminator. */
 #define WATERMARK_LIST_CHARS (WATERMARK_LINKAGE_MAX_BYTES - 9)
