@@ -584,7 +584,9 @@ TEST_F(CsvImport, ACellLongerThanItsFieldRefusesItsLineNamingTheColumn)
         if (const Feature* fits = find("Fits")) {
             EXPECT_EQ(c.expected.empty() ? c.atLimit : c.expected, c.field(*fits));
         }
-        ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+        EXPECT_EQ(1u, hostTesting::messageBoxes().size());
+        if (hostTesting::messageBoxes().size() != 1)
+            continue;
         const std::string why = std::string("line 2: ") + c.column + " longer than its field holds";
         EXPECT_EQ(L"1 row(s) of the CSV file were not imported:\n '" + path.wstring() + L"'\n\n" +
                       std::wstring(why.begin(), why.end()),
