@@ -674,11 +674,14 @@ TEST_F(Filling, ReferenceTotalsTheirLogAndTheTextLimits)
 {
     const Int32 counts[3] = {12, 3, 4};
     const UInt32 checksums[3] = {0x10, 0x20, 0x30};
-    const std::basic_string<TChar> longText(600, TEXT('t'));
+    using Text = std::basic_string<TChar>;
+    const Text longText(600, TEXT('t'));
+    const Text user(63, TEXT('u')), excluded(254, TEXT('x')), versions(255, TEXT('v'));
     Record w;
     comLog_beginLog(TEXT("Certification"), 2);
-    ASSERT_EQ(0, waterMarkInfo_build1(w.get(), counts, checksums, longText.c_str(), longText.c_str(),
-                                      longText.c_str(), longText.c_str(), 3, 1));
+    // the table list is cut to its field; the other texts fit exactly
+    ASSERT_EQ(0, waterMarkInfo_build1(w.get(), counts, checksums, user.c_str(), longText.c_str(), excluded.c_str(),
+                                      versions.c_str(), 3, 1));
     comLog_endLog(TEXT("Certification"), 2);
     EXPECT_EQ(421, w->version);
     EXPECT_EQ(12, w->masterElementCount);
@@ -691,6 +694,27 @@ TEST_F(Filling, ReferenceTotalsTheirLogAndTheTextLimits)
     EXPECT_EQ(255u, W(w->featureTables).size());
     EXPECT_EQ(254u, W(w->excludedCells).size());
     EXPECT_EQ(255u, W(w->dictVersions).size());
+
+    // one character more of the user, the exclusion list or the versions refuses the record
+    struct Over
+    {
+        const char* label;
+        Text        user, excluded, versions;
+    };
+    const Over overs[] = {
+        {"user", user + TEXT("u"), excluded, versions},
+        {"exclusion list", user, excluded + TEXT("x"), versions},
+        {"versions", user, excluded, versions + TEXT("v")},
+    };
+    for (const Over& o : overs)
+    {
+        SCOPED_TRACE(o.label);
+        Record kept;
+        kept->version = 7;
+        EXPECT_EQ(QX_ERROR, waterMarkInfo_build1(kept.get(), counts, checksums, o.user.c_str(), TEXT("ROADS"),
+                                                 o.excluded.c_str(), o.versions.c_str(), 3, 1));
+        EXPECT_EQ(7, kept->version);   // untouched
+    }
 
     const std::string log = qmlog::untimed(qmlog::readFile(general()));
     for (const char* line : {"T> [1] Watermark ref elements: 3, checksum 00000020\n",
