@@ -240,6 +240,51 @@ TEST_F(Scan, RowsShowTheElementAsReadOutsideTheScan)
     EXPECT_EQ(rows(2), scanned);
 }
 
+// A stop's record is cleared only where the record before it was set: cells and texts (many
+// words set) before the unmatched lines and shape (few) leave nothing of themselves in their
+// rows, whether the engine stops at the unmatched elements alone or, with the feature summary,
+// at every element.
+TEST_F(Scan, EachStopsRowsShowItsOwnElementAfterLargerRecords)
+{
+    std::vector<UInt32> unmatched;
+    addDoor();
+    addText(L"Main St", text);
+    unmatched.push_back(addLine(kerb, 3, 4));
+    addDoor();
+    unmatched.push_back(addShape(foo));
+    addText(L"Main St", text);
+    unmatched.push_back(addLine(kerb, 3, 4, 5000));
+    DICTIONARY_SETTINGS_REPORT&              r = gSettings.dialog.report;
+    DICTIONARY_SETTINGS_REPORT_DETAIL_ERROR& e = r.detail.error;
+    e.iFeatureType = e.iElementType = e.iElementLevel = e.iLineColour = e.iLineWeight = e.iLineStyle = 1;
+    e.iTextSize = e.iCellName = e.iTextStyle = e.iTextHeight = e.iTextFont = e.iComponentCount = 1;
+    e.iSymbologyDescription = e.iFullDescription = e.iPartialDescription = 1;
+    e.iXCoord = e.iYCoord = e.iFilePos = e.iElementID = 1;
+    r.iAllErrors = 1;
+    for (Int32 summary : {0, 1})
+    {
+        SCOPED_TRACE(summary ? "stopping at every element" : "stopping at the unmatched elements");
+        r.iFeatureSummary = summary;
+        report = L"7";
+        openLists();
+        ASSERT_EQ(0, scan());
+        const std::vector<Row> scanned = rows(2);
+
+        report = L"8";
+        open(2);
+        auto record = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+        for (UInt32 pos : unmatched)
+        {
+            UInt64 id = 0;
+            ASSERT_TRUE(readWhole(pos, record.get(), &id));
+            EXPECT_EQ(0, reportLog_unmatchedFeature(T(report).c_str(), T(L"plan.dgn").c_str(), record.get(), nullptr,
+                                                    pos, id, model, nullptr, nullptr, 1, nullptr, nullptr, 2));
+        }
+        EXPECT_EQ(rows(2), scanned);
+        EXPECT_EQ(unmatched.size(), scanned.size());
+    }
+}
+
 // The scan groups a summary through an index of its entries and keeps an individual error's
 // symbology packed: the rows equal those written from whole feature records of the same
 // elements, and those of a summary grouped by walking every entry.

@@ -198,6 +198,12 @@ void unpackOver(const std::string& packed, const std::string& previous, bool pre
     forEachLiteral(packed, [bytes](size_t at, const unsigned char* in, size_t n) { std::memcpy(bytes + at, in, n); });
 }
 
+[[maybe_unused]] bool allZero(const QXLIB_ELEMENTSYMBOLOGY& record)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
+    return std::all_of(bytes, bytes + sizeof record, [](unsigned char b) { return b == 0; });
+}
+
 /* The hash of a packed record, by its 8-byte words in four lanes: a scan looks every
    element's packed record up in its lists' memos. */
 struct PackedHash
@@ -741,6 +747,21 @@ struct Tally
         packRecord(*record, key);
         placeInto(place, *record);
     }
+    /* Zeroes the record keyed last, unchanged since, by the words its key holds and its
+       place: a whole clear of the record costs more than the words set. False (nothing
+       done) for another record. */
+    bool zeroKeyed(QXLIB_ELEMENTSYMBOLOGY* record) const
+    {
+        if (!record || record != keyed)
+            return false;
+        unsigned char* bytes = reinterpret_cast<unsigned char*>(record);
+        forEachLiteral(key, [bytes](size_t at, const unsigned char*, size_t n) { std::memset(bytes + at, 0, n); });
+        REPORT_ElementPlace none{};
+        placeInto(none, *record);
+        keyed = nullptr;
+        assert(allZero(*record));
+        return true;
+    }
     mutable std::string                   key;
     mutable const QXLIB_ELEMENTSYMBOLOGY* keyed = nullptr;
 
@@ -874,7 +895,9 @@ struct ScanRun
     int    promptThreshold = ORPHAN_PROMPT_FIRST;
     Int32  promptOff = 0;
 
+    /* the stops' record, read and keyed here alone; the engine reads into its own */
     std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> record = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+    std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> engineRecord = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
 
     void moveResumePast(const MSElementDescr* element, UInt32 elementPos)
     {
@@ -883,7 +906,9 @@ struct ScanRun
 
     void read(MSElementDescr* element, UInt32 filePos)
     {
-        comSymb_readWholeFromElement(element, &element->el, filePos, model, record.get(), QXSYMB_READ_ALL);
+        /* every stop's record is keyed after its read: the words the key holds are those set */
+        const UInt32 options = tally.zeroKeyed(record.get()) ? UInt32(QXSYMB_READ_ZEROED) : UInt32(QXSYMB_READ_ALL);
+        comSymb_readWholeFromElement(element, &element->el, filePos, model, record.get(), options);
     }
 
     /* a new outermost header: what its components make of it */
@@ -1387,7 +1412,7 @@ int report_scanModel(DgnModelRefP model, const TChar* report, const TChar* repor
     run.errorScale = tools_getErrorScale(model);
     ctx.errorScale = run.errorScale;
     ctx.errorTolerance = comSymb_getGlobalErrorUors();
-    ctx.symbology = run.record.get();
+    ctx.symbology = run.engineRecord.get();
     ctx.completionBar = true;   /* never the Conform dialog's message */
     fillPeriod(ctx, model);
     ctx.featureList = run.summary ? nullptr : gSettings.featureForest;
