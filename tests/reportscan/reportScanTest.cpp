@@ -285,6 +285,70 @@ TEST_F(Scan, EachStopsRowsShowItsOwnElementAfterLargerRecords)
     }
 }
 
+// Elements alike but for their place have one first match, which the scan finds once for
+// them while no feature compares their place: the rows and counts equal those of a scan that
+// searches for every element (a cell feature comparing the library's date keeps the memo off;
+// the drawing has no cell).
+TEST_F(Scan, AlikeElementsFindTheFeaturesEveryElementsSearchFinds)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        const double x = 1000.0 * i;
+        addLine(kerb, 3, 2, x);
+        addLine(kerb, 3, 4, x);
+        addLine(cl, 0, 0, x);
+        addText(L"Main St", text);
+        addShape(foo);
+    }
+    DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+    r.iAllErrors = r.iErrorSummary = r.iFeatureSummary = 1;
+    r.detail.error.iElementType = r.detail.error.iFullDescription = r.detail.error.iFilePos = 1;
+    r.summary.feature.iElementLevel = r.summary.feature.iElementType = 1;
+    std::vector<QXLIB_SYMBOLOGYFEATURE*> cells;
+    featureTable_modifyFeatureList(gSettings.featureForest, [](QXLIB_SYMBOLOGYFEATURE* node, void* out) {
+        if (node->dialog.iType == QXFEATURE_TYPE_Cell && !node->dialog.checks.iCellLibraryDate)
+            static_cast<std::vector<QXLIB_SYMBOLOGYFEATURE*>*>(out)->push_back(node);
+        return 0;
+    }, &cells);
+    ASSERT_FALSE(cells.empty());
+    struct Restore
+    {
+        std::vector<QXLIB_SYMBOLOGYFEATURE*>& cells;
+        ~Restore()
+        {
+            for (QXLIB_SYMBOLOGYFEATURE* c : cells)
+                c->dialog.checks.iCellLibraryDate = 0;
+        }
+    } restore{cells};
+    std::vector<Row> byScan[2][3];
+    UInt32           passed[2] = {0, 0}, errors[2] = {0, 0};
+    for (int searched : {0, 1})
+    {
+        SCOPED_TRACE(searched ? "every element searched" : "alike elements found once");
+        for (QXLIB_SYMBOLOGYFEATURE* c : cells)
+            c->dialog.checks.iCellLibraryDate = searched;
+        report = searched ? L"8" : L"7";
+        openLists();
+        ASSERT_EQ(0, scan());
+        passed[searched] = numPassed;
+        errors[searched] = numErrors;
+        byScan[searched][0] = rows(2);
+        byScan[searched][1] = rows(4);
+        byScan[searched][2] = rows(8);
+    }
+    EXPECT_EQ(9u, passed[0]);
+    EXPECT_EQ(6u, errors[0]);
+    EXPECT_EQ(passed[1], passed[0]);
+    EXPECT_EQ(errors[1], errors[0]);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(byScan[1][k], byScan[0][k]) << "list " << k;
+    const std::vector<std::wstring> names = column(byScan[0][2], L"Full_Name");
+    EXPECT_EQ((std::vector<std::wstring>{fullName("Kerb"), L"***UNKNOWN***", fullName("Centre Line"),
+                                         fullName("Label"), L"***UNKNOWN***"}),
+              names);
+    EXPECT_EQ(std::vector<std::wstring>(5, L"3"), column(byScan[0][2], L"Num_Found"));
+}
+
 // The scan groups a summary through an index of its entries and keeps an individual error's
 // symbology packed: the rows equal those written from whole feature records of the same
 // elements, and those of a summary grouped by walking every entry.

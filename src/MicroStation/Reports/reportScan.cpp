@@ -1035,7 +1035,7 @@ struct ScanRun
         WChar description[REPORT_LIST_TEXT_SIZE] = L"";
         bool  components = false;
         tally.keyFor(record.get());
-        if (QXLIB_SYMBOLOGYFEATURE* hit = firstMatch(symbology, model, errorScale))
+        if (QXLIB_SYMBOLOGYFEATURE* hit = firstMatchOfKeyed(symbology))
         {
             tally.countPassed();
             tally.describe(hit, name, description);
@@ -1129,6 +1129,37 @@ struct ScanRun
 
     MSElementDescr* kept = nullptr;
     UInt32          keptPos = 0;
+
+    /* The first match of the stops' records by their keys (the record without its place):
+       alike elements have one first match while no feature of the forest compares what sets
+       them apart, as the lists' memos hold. For one scan, whose forest and settings hold. */
+    std::unordered_map<std::string, QXLIB_SYMBOLOGYFEATURE*, PackedHash> matches;
+    int                                                                 matchesHold = -1;   /* not yet known */
+    static constexpr size_t                                             kMatchesMax = 4096;
+
+    static int comparesPlaceOf(QXLIB_SYMBOLOGYFEATURE* feature, void*)
+    {
+        return EntryIndex::comparesPlace(feature->dialog.checks) ? 1 : 0;
+    }
+
+    /* firstMatch of the record, which the tally keyed last */
+    QXLIB_SYMBOLOGYFEATURE* firstMatchOfKeyed(const QXLIB_ELEMENTSYMBOLOGY* keyedRecord)
+    {
+        if (matchesHold < 0)
+            matchesHold = gSettings.featureForest &&
+                                  !featureTable_modifyFeatureList(gSettings.featureForest, comparesPlaceOf, nullptr)
+                              ? 1
+                              : 0;
+        if (!matchesHold || keyedRecord != tally.keyed)
+            return firstMatch(keyedRecord, model, errorScale);
+        auto found = matches.find(tally.key);
+        if (found != matches.end())
+            return found->second;
+        QXLIB_SYMBOLOGYFEATURE* hit = firstMatch(keyedRecord, model, errorScale);
+        if (matches.size() < kMatchesMax)
+            matches.emplace(tally.key, hit);
+        return hit;
+    }
 };
 
 /* The level filter: numbers as level ids (a mask) or codes, else names. */
