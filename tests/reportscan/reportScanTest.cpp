@@ -286,9 +286,9 @@ TEST_F(Scan, EachStopsRowsShowItsOwnElementAfterLargerRecords)
 }
 
 // Elements alike but for their place have one first match, which the scan finds once for
-// them while no feature compares their place: the rows and counts equal those of a scan that
-// searches for every element (a cell feature comparing the library's date keeps the memo off;
-// the drawing has no cell).
+// them while no feature of their type compares their place: the rows and counts equal those
+// of a scan that searches for every element (every feature then compares the library's
+// date, which only a cell's comparison reads; the drawing has no cell).
 TEST_F(Scan, AlikeElementsFindTheFeaturesEveryElementsSearchFinds)
 {
     for (int i = 0; i < 3; ++i)
@@ -304,29 +304,29 @@ TEST_F(Scan, AlikeElementsFindTheFeaturesEveryElementsSearchFinds)
     r.iAllErrors = r.iErrorSummary = r.iFeatureSummary = 1;
     r.detail.error.iElementType = r.detail.error.iFullDescription = r.detail.error.iFilePos = 1;
     r.summary.feature.iElementLevel = r.summary.feature.iElementType = 1;
-    std::vector<QXLIB_SYMBOLOGYFEATURE*> cells;
+    std::vector<QXLIB_SYMBOLOGYFEATURE*> features;
     featureTable_modifyFeatureList(gSettings.featureForest, [](QXLIB_SYMBOLOGYFEATURE* node, void* out) {
-        if (node->dialog.iType == QXFEATURE_TYPE_Cell && !node->dialog.checks.iCellLibraryDate)
+        if (!node->dialog.checks.iCellLibraryDate)
             static_cast<std::vector<QXLIB_SYMBOLOGYFEATURE*>*>(out)->push_back(node);
         return 0;
-    }, &cells);
-    ASSERT_FALSE(cells.empty());
+    }, &features);
+    ASSERT_FALSE(features.empty());
     struct Restore
     {
-        std::vector<QXLIB_SYMBOLOGYFEATURE*>& cells;
+        std::vector<QXLIB_SYMBOLOGYFEATURE*>& features;
         ~Restore()
         {
-            for (QXLIB_SYMBOLOGYFEATURE* c : cells)
-                c->dialog.checks.iCellLibraryDate = 0;
+            for (QXLIB_SYMBOLOGYFEATURE* f : features)
+                f->dialog.checks.iCellLibraryDate = 0;
         }
-    } restore{cells};
+    } restore{features};
     std::vector<Row> byScan[2][3];
     UInt32           passed[2] = {0, 0}, errors[2] = {0, 0};
     for (int searched : {0, 1})
     {
         SCOPED_TRACE(searched ? "every element searched" : "alike elements found once");
-        for (QXLIB_SYMBOLOGYFEATURE* c : cells)
-            c->dialog.checks.iCellLibraryDate = searched;
+        for (QXLIB_SYMBOLOGYFEATURE* f : features)
+            f->dialog.checks.iCellLibraryDate = searched;
         report = searched ? L"8" : L"7";
         openLists();
         ASSERT_EQ(0, scan());

@@ -1131,26 +1131,32 @@ struct ScanRun
     UInt32          keptPos = 0;
 
     /* The first match of the stops' records by their keys (the record without its place):
-       alike elements have one first match while no feature of the forest compares what sets
-       them apart, as the lists' memos hold. For one scan, whose forest and settings hold. */
+       alike elements have one first match while no feature that admits their type compares
+       what sets them apart, as the lists' memos hold. For one scan, whose forest and
+       settings hold. */
     std::unordered_map<std::string, QXLIB_SYMBOLOGYFEATURE*, PackedHash> matches;
-    int                                                                 matchesHold = -1;   /* not yet known */
-    static constexpr size_t                                             kMatchesMax = 4096;
+    std::vector<bool>       placeTypes;   /* types a feature comparing the place admits; empty: not yet known */
+    static constexpr size_t kMatchesMax = 4096;
 
-    static int comparesPlaceOf(QXLIB_SYMBOLOGYFEATURE* feature, void*)
+    static int markPlaceTypes(QXLIB_SYMBOLOGYFEATURE* feature, void* types)
     {
-        return EntryIndex::comparesPlace(feature->dialog.checks) ? 1 : 0;
+        if (EntryIndex::comparesPlace(feature->dialog.checks))
+            for (int type = 0; type < QXFEATURE_ELMTYPES; ++type)
+                if (comSymb_admitsElementType(&feature->dialog, type))
+                    (*static_cast<std::vector<bool>*>(types))[size_t(type)] = true;
+        return 0;
     }
 
     /* firstMatch of the record, which the tally keyed last */
     QXLIB_SYMBOLOGYFEATURE* firstMatchOfKeyed(const QXLIB_ELEMENTSYMBOLOGY* keyedRecord)
     {
-        if (matchesHold < 0)
-            matchesHold = gSettings.featureForest &&
-                                  !featureTable_modifyFeatureList(gSettings.featureForest, comparesPlaceOf, nullptr)
-                              ? 1
-                              : 0;
-        if (!matchesHold || keyedRecord != tally.keyed)
+        if (placeTypes.empty())
+        {
+            placeTypes.assign(QXFEATURE_ELMTYPES, false);
+            featureTable_modifyFeatureList(gSettings.featureForest, markPlaceTypes, &placeTypes);
+        }
+        const int type = keyedRecord->iElementType;
+        if (keyedRecord != tally.keyed || type < 0 || type >= QXFEATURE_ELMTYPES || placeTypes[size_t(type)])
             return firstMatch(keyedRecord, model, errorScale);
         auto found = matches.find(tally.key);
         if (found != matches.end())
