@@ -157,6 +157,92 @@ void packRecord(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
     out.assign(buffer, length);
 }
 
+/* The record's texts that every whole read writes with zeros after their terminator (a
+   cleared record, or one the reader clears) and every comparison and row reads up to it. */
+constexpr struct
+{
+    size_t at, size;
+} kTexts[] = {
+#define TEXT_(field) {offsetof(QXLIB_ELEMENTSYMBOLOGY, field), sizeof(QXLIB_ELEMENTSYMBOLOGY::field)}
+    TEXT_(cLevelNameA),   TEXT_(cCellNameA), TEXT_(cCellLibraryA), TEXT_(cCellDataFieldsA), TEXT_(cFontNameA),
+    TEXT_(cTextStyleA),   TEXT_(cTextA),     TEXT_(cPatternCellA), TEXT_(cModelNameA),
+#undef TEXT_
+};
+
+constexpr bool textsInRecordOrder()
+{
+    for (size_t i = 1; i < std::size(kTexts); ++i)
+        if (kTexts[i - 1].at + kTexts[i - 1].size > kTexts[i].at)
+            return false;
+    return true;
+}
+static_assert(textsInRecordOrder());
+
+/* packRecord of a record whose texts hold zeros after their terminators, those words passed
+   over unread: the same bytes, for a record read whole. A scan packs every element's. */
+void packReadRecord(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
+    const auto           word = [bytes](size_t w) {
+        UInt64 value;
+        std::memcpy(&value, bytes + 8 * w, 8);
+        return value;
+    };
+    /* the whole words after each text's terminator */
+    struct Skip
+    {
+        size_t from, to;
+    } skips[std::size(kTexts)];
+    size_t count = 0;
+    for (const auto& t : kTexts)
+    {
+        const size_t length = strnlen(reinterpret_cast<const char*>(bytes + t.at), t.size);
+        const size_t from = (t.at + length + 1 + 7) / 8, to = (t.at + t.size) / 8;
+        if (from < to)
+            skips[count++] = {from, to};
+    }
+    static char buffer[4 * (RECORD_WORDS / 2 + 1) + sizeof(QXLIB_ELEMENTSYMBOLOGY)];
+    size_t      length = 0;
+    const auto  put16 = [&](size_t value) {
+        buffer[length++] = char(value & 0xFF);
+        buffer[length++] = char(value >> 8);
+    };
+    const auto zeros = [&word](size_t w, size_t n) {
+        UInt64 any = 0;
+        for (size_t k = 0; k < n; ++k)
+            any |= word(w + k);
+        return any == 0;
+    };
+    size_t at = 0, next = 0;   /* next: the first skip not yet passed */
+    while (at < RECORD_WORDS)
+    {
+        size_t from = at;
+        for (;;)
+        {
+            const size_t limit = next < count ? skips[next].from : RECORD_WORDS;
+            while (from + 16 <= limit && zeros(from, 16))
+                from += 16;
+            while (from + 4 <= limit && zeros(from, 4))
+                from += 4;
+            while (from < limit && word(from) == 0)
+                ++from;
+            if (from < limit || next == count)
+                break;
+            from = std::max(from, skips[next++].to);
+        }
+        const size_t limit = next < count ? skips[next].from : RECORD_WORDS;
+        size_t       to = from;
+        while (to < limit && word(to) != 0)
+            ++to;
+        put16(from - at);
+        put16(to - from);
+        std::memcpy(buffer + length, bytes + 8 * from, 8 * (to - from));
+        length += 8 * (to - from);
+        at = to;
+    }
+    out.assign(buffer, length);
+}
+
 /* Calls run(at, bytes, n) for each literal run of a packed record, in order. */
 template <class Run>
 void forEachLiteral(const std::string& packed, Run&& run)
@@ -744,7 +830,7 @@ struct Tally
             return;
         REPORT_ElementPlace place;
         takePlace(*record, place);
-        packRecord(*record, key);
+        packReadRecord(*record, key);
         placeInto(place, *record);
     }
     /* Zeroes the record keyed last, unchanged since, by the words its key holds and its
