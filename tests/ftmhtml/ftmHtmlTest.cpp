@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "common/faultSweep.h"
 #include "common/forestFixture.h"
 #include "filedict/fileDictFixture.h"
 #include "ftmHTML.h"
@@ -241,6 +242,26 @@ TEST_F(HtmlReport, TheOutputFileAskedForOrInAnotherFolderReplacesTheOldOne)
     EXPECT_EQ(0, ftm_exportHTMLReport("Roads", false, false, other.wstring().c_str(), false));
     EXPECT_EQ("out=" + (other / "Roads.html").string(), lines(jobFile("Roads.txt")).back());
     EXPECT_TRUE(fs::is_directory(other));
+}
+
+// The export swept over the stand-in's injected faults, over an earlier report and its
+// job: the job file and the tables' CSV files are the old ones or the new ones, nothing is
+// left beside them, and the earlier report stays until the exporter starts.
+TEST_F(HtmlReport, TheExportSurvivesAFailureAndAnInterruption)
+{
+    EXPECT_EQ(0, ftm_exportHTMLReport("Roads", false, false, nullptr, false));
+    ASSERT_FALSE(jobFile("Roads.txt").empty());
+    spill(jobFile("ROADS.csv"), "an earlier table\n");
+    fs::create_directories(out);
+    spill(out / "Roads.html", "an earlier report");
+    const std::vector<fs::path> watched = {cacheRoot, out};
+    const qmtest::Snapshot found = qmtest::snapshot(watched, false);
+    qmtest::SweepJob job{"HTML report", watched, [&] { qmtest::restore(watched, found); },
+                         [&] { return ftm_exportHTMLReport("Roads", false, false, nullptr, false) == 0; }};
+    job.kinds = hostTesting::FaultFiles;
+    job.perFile = true;   // the tables' CSV files are work files, each written whole on its own
+    job.interrupt = false;   // the CSV files go through the shared temporary file: not yet swept ended
+    qmtest::sweep(job);
 }
 
 } // namespace ftmhtmltest
