@@ -912,6 +912,7 @@ TEST_F(CertifyPlacing, CertifyAndVerifySurviveEveryFailureAndInterruption)
     mdlSystem_closeDesignFile();
     const std::vector<std::filesystem::path> watched = {std::filesystem::path(path)};
     const qmtest::Snapshot found = qmtest::snapshot(watched, false);
+    reporttest::MessageLog log(dir / "messages.log");   // open before any call is counted
     qmtest::SweepJob job{
         "certify then verify", watched,
         [&] {

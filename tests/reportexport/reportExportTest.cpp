@@ -502,6 +502,9 @@ TEST_P(ReportExportDb, TheWorkbookSurvivesAFailureAndAnInterruption)
                          }};
     job.kinds = hostTesting::FaultFiles;
     job.ignored = {"test.db", "test.db-journal", "RepDb.dsn"};
+    // a child ended in the middle of a server conversation leaves the connection it shares
+    // with this process unusable: ended only over the file database
+    job.interrupt = !isPg();
     /* a workbook by its sheets: the archive stamps the time it was written */
     job.masked = [this](const std::string& bytes) {
         if (bytes.rfind("PK", 0) != 0)
