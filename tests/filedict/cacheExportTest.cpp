@@ -52,7 +52,6 @@ TEST_F(CacheCopies, EveryCopySurvivesAFailureAndAnInterruption)
     for (qmtest::SweepJob& job : jobs)
     {
         job.kinds = hostTesting::FaultFiles;
-        job.interrupt = false;   // saved through the shared temporary file: not yet swept ended
         qmtest::sweep(job);
     }
 }

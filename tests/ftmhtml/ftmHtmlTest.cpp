@@ -254,14 +254,20 @@ TEST_F(HtmlReport, TheExportSurvivesAFailureAndAnInterruption)
     spill(jobFile("ROADS.csv"), "an earlier table\n");
     fs::create_directories(out);
     spill(out / "Roads.html", "an earlier report");
-    const std::vector<fs::path> watched = {cacheRoot, out};
-    const qmtest::Snapshot found = qmtest::snapshot(watched, false);
-    qmtest::SweepJob job{"HTML report", watched, [&] { qmtest::restore(watched, found); },
-                         [&] { return ftm_exportHTMLReport("Roads", false, false, nullptr, false) == 0; }};
-    job.kinds = hostTesting::FaultFiles;
-    job.perFile = true;   // the tables' CSV files are work files, each written whole on its own
-    job.interrupt = false;   // the CSV files go through the shared temporary file: not yet swept ended
-    qmtest::sweep(job);
+    const std::vector<fs::path> all = {cacheRoot, out}, cache = {cacheRoot};
+    const qmtest::Snapshot found = qmtest::snapshot(all, false);
+    const auto prepare = [&] { qmtest::restore(all, found); };
+    const auto run = [] { return ftm_exportHTMLReport("Roads", false, false, nullptr, false) == 0; };
+    qmtest::SweepJob jobs[] = {{"HTML report", all, prepare, run}, {"its job and tables", cache, prepare, run}};
+    // the earlier report goes, as it should, once the new job is in place: a run ended there
+    // leaves no report until the next run, which the check for lost files would flag
+    jobs[0].interrupt = false;
+    for (qmtest::SweepJob& job : jobs)
+    {
+        job.kinds = hostTesting::FaultFiles;
+        job.perFile = true;   // the tables' CSV files are work files, each written whole on its own
+        qmtest::sweep(job);
+    }
 }
 
 } // namespace ftmhtmltest
