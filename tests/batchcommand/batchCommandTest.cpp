@@ -17,6 +17,7 @@
 #include "batchReportTables.h"
 #include "common/faultSweep.h"
 #include "common/forestFixture.h"
+#include "common/hazardTexts.h"
 #include "common/tempFolder.h"
 #include "dgnData.h"
 #include "draftText.h"
@@ -968,6 +969,38 @@ TEST_F(BatchBilingual, BackslashesComeBackAsTheyWere)
     open("a.dgn");
     EXPECT_EQ((std::vector<std::wstring>{L"C:\\new\\plans", L"a\\\\b\\", L"D:\\data\\x\nY", L"Ligne\nA"}),
               textStrings());
+}
+
+/* Property: bilingual texts holding anything (line breaks, backslashes, both quotes, '#',
+   ';', ',', outer blanks, non-ASCII letters) come back from their export imported again. */
+TEST_F(BatchBilingual, AnyTextsComeBackThroughTheExportAndImport)
+{
+    qmtest::HazardTexts hazards(11);
+    const std::vector<std::wstring> firsts = hazards.batch(16, true), seconds = hazards.batch(16, true);
+    auto bytes = [](const std::wstring& wide) {
+        std::string out;
+        for (wchar_t c : wide)
+            out += char(c);   // the generator's letters are Windows-1252
+        return out;
+    };
+    newFile("any.dgn");
+    for (size_t i = 0; i < firsts.size(); ++i)
+        placeBilingual((bytes(firsts[i]) + "\\n").c_str(), bytes(seconds[i]).c_str(), {10, 20.0 * double(i), 0});
+    mdlSystem_saveDesignFile();
+    std::vector<std::wstring> placed = textStrings();
+    ASSERT_EQ(2 * firsts.size(), placed.size());
+    ASSERT_EQ(firsts.size(), exportFiles({"any.dgn"}).size());
+
+    newFile("start.dgn");
+    ScanStatisticsS stats{};
+    EXPECT_EQ(0, import(&stats, output));
+    EXPECT_EQ(int(firsts.size()), stats.counts[SCAN_STAT_IMPORTED]) << messagesText();
+    EXPECT_EQ(0, stats.counts[SCAN_STAT_ERRORS]) << messagesText();
+    open("any.dgn");
+    std::vector<std::wstring> back = textStrings();
+    std::sort(placed.begin(), placed.end());
+    std::sort(back.begin(), back.end());
+    EXPECT_EQ(placed, back) << reporttest::readFile(output);
 }
 
 /* An import whose new text the file refuses keeps the old text: nothing is deleted. */

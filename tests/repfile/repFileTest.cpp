@@ -1,8 +1,10 @@
 // Report job files and key-in command files: the stored format and its round trip, the
 // reader's keys, design-file and reference lines, refusals, and key-in files played back.
 #include <cstring>
+#include <cwctype>
 #include <functional>
 #include "comLog.h"
+#include "common/hazardTexts.h"
 #include "mdlInput.h"
 #include "repFile.h"
 #include "reportfile/reportFileFixture.h"
@@ -298,6 +300,83 @@ TEST_F(RepFileTest, NamesHoldingCommasSurviveTheJobFile)
     repFile_readReportJobFile(path("commas.repjob").c_str());
     EXPECT_EQ(before, rows(reportFile_getList()));
     EXPECT_EQ(std::string::npos, told().find("Couldn't locate")) << told();
+}
+
+/* Property: a design-file row of any model name and level text comes back from the job it
+   is saved in, or the save refuses it, says so and leaves the old job as it was. The files'
+   own names hold commas, ';', '#', quotes and an apostrophe; a '?' or a character outside
+   Windows-1252 is refused. Level texts are
+   lists read member by member, so blanks around the whole text are not part of it. */
+TEST_F(RepFileTest, AnyRowComesBackOrIsRefused)
+{
+    qmtest::HazardTexts texts(37);
+    const std::vector<std::wstring> models = texts.batch(36, true), levelTexts = texts.batch(36, true);
+    const char* const files[] = {"a,b.dgn", "x; #1, y/plan.dgn", "O'Brien, \"Q\".dgn"};
+    struct Case
+    {
+        std::string  file;
+        std::wstring model, levels;
+    };
+    std::vector<Case> cases;
+    for (size_t f = 0; f < std::size(files); ++f)
+    {
+        std::vector<ModelSpec> specs;
+        for (size_t i = f; i < models.size(); i += std::size(files))
+        {
+            auto lower = [](std::wstring text) {
+                for (wchar_t& c : text)
+                    c = wchar_t(std::towlower(wint_t(c)));
+                return text;
+            };
+            bool repeated = lower(models[i]) == L"default";
+            for (const ModelSpec& m : specs)
+                repeated = repeated || lower(m.name) == lower(models[i]);
+            if (repeated)
+                continue;
+            specs.push_back({models[i].c_str()});
+            std::wstring levels = levelTexts[i];
+            const size_t begin = levels.find_first_not_of(L" \t");
+            levels = begin == std::wstring::npos ? L"<ALL>" : levels.substr(begin, levels.find_last_not_of(L" \t") - begin + 1);
+            cases.push_back({files[f], models[i], levels});
+        }
+        writeDgn(files[f], specs);
+    }
+    // a '?' would end the name; the 8-bit file cannot hold an omega
+    writeDgn("fixed.dgn", {{L"What?"}, {L"\u03a9 plan"}, {L"Plan"}});
+    cases.push_back({"fixed.dgn", L"What?", L"<ALL>"});
+    cases.push_back({"fixed.dgn", L"\u03a9 plan", L"<ALL>"});
+    cases.push_back({"fixed.dgn", L"Plan", L"\u03a9"});
+    const std::string old = "# the job before\n";
+    for (const Case& c : cases)
+    {
+        const std::string what = testing::PrintToString(c.model) + " ? " + testing::PrintToString(c.levels);
+        writeText("any.repjob", old);
+        reportFile_destroyList();
+        StringListP rowList = reportFile_createList();
+        ASSERT_EQ(0, reportFile_insertDgnFileByDgnAndModel(rowList, path(c.file).c_str(), c.model.c_str(),
+                                                           c.levels.c_str(), false, -1, nullptr,
+                                                           REPORTFILE_MODELS_AS_NAMED, nullptr, nullptr, nullptr,
+                                                           nullptr))
+            << what;
+        const std::vector<Row> before = rows(rowList);
+        ASSERT_EQ(1u, before.size()) << what;
+        hostTesting::clearMessageBoxes();
+        const int saved = repFile_saveReportJobFileAs(path("any.repjob").c_str());
+        if ((c.model + c.levels).find_first_of(L"\r\n\u03a9") != std::wstring::npos || c.model.find(L'?') != std::wstring::npos)
+        {
+            EXPECT_EQ(QX_ERROR, saved) << what;
+            EXPECT_EQ(old, readText("any.repjob")) << what;
+            EXPECT_NE(std::string::npos, told().find("cannot hold")) << what;
+            continue;
+        }
+        ASSERT_EQ(QX_SUCCESS, saved) << what;
+        reportFile_destroyList();
+        repFile_readReportJobFile(path("any.repjob").c_str());
+        EXPECT_EQ(before, rows(reportFile_getList())) << what << "\n" << readText("any.repjob");
+        const MSWChar* levels = nullptr;
+        reportFile_getRow(reportFile_getList(), 0, nullptr, &levels, nullptr, nullptr, nullptr);
+        EXPECT_EQ(c.levels, levels ? levels : L"") << what;
+    }
 }
 
 TEST_F(RepFileTest, CellKeysFollowTheUsersRights)

@@ -608,6 +608,10 @@ TEST_F(WatermarkWrite, ModelString)
     EXPECT_STREQ("'Default' (Master): Pos = 1234", text);
     ASSERT_EQ(0, waterMarkInfo_getModelString(text, 5, nullptr));
     EXPECT_STREQ("'' (Unknown): Pos = 5", text);
+    // a model name holding a comma is named whole
+    ASSERT_EQ(SUCCESS, mdlModelRef_setModelName(mdlModelRef_getActive(), L"Sheet, 1"));
+    ASSERT_EQ(0, waterMarkInfo_getModelString(text, 7, mdlModelRef_getActive()));
+    EXPECT_STREQ("'Sheet, 1' (Master): Pos = 7", text);
 }
 
 class Filling : public wmtest::Watermarks, protected qmlog::LogFolder

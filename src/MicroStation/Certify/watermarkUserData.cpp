@@ -1283,13 +1283,12 @@ int waterMarkInfo_getModelString(char* out, UInt32 filePos, DgnModelRefP model)
     wchar_t display[MAXFILELENGTH] = L"";
     if (model)
         qxDgnFile_getDisplayName(display, model, false, false);
-    /* the model's own name: what follows the right-most ',' */
-    const wchar_t* name = std::wcsrchr(display, L',');
-    name = name ? name + 1 : display;
-    while (*name == L' ')
-        ++name;
+    /* the model's own name as the display name holds it (quoted when it has a comma); the
+       file's name when there is no model */
+    wchar_t file[QXDGNFILE_FILENAME_SIZE + 1] = L"", name[QXDGNFILE_MODELNAME_SIZE] = L"";
+    qxDgnFile_splitFileNameModelName(display, file, name);
     char shortName[MODEL_STRING_NAME_CHARS + 1];
-    qxData_wideToCp1252Field(shortName, sizeof shortName, name);
+    qxData_wideToCp1252Field(shortName, sizeof shortName, name[0] ? name : file);
     const char* kind = !model                              ? "Unknown"
                        : mdlModelRef_isReference(model)   ? "Ref"
                        : mdlModelRef_isActiveModel(model) ? "Master"

@@ -958,9 +958,23 @@ std::string repFileSettings(const std::string& jobName)
     return out;
 }
 
-std::string repFileDesignLines()
+/* Why a row's name or levels cannot go into a job line, or null: the line would end, its
+   name would end at a '?', or the 8-bit file would hold another character. */
+const wchar_t* repFileRowRefusal(const std::wstring& name, const std::wstring& levels)
 {
-    std::string out = "\n# Design files to report on:\n#\n";
+    if (name.find_first_of(L"\r\n") != std::wstring::npos || levels.find_first_of(L"\r\n") != std::wstring::npos)
+        return L"it holds a line break";
+    if (name.find(L'?') != std::wstring::npos)
+        return L"its name holds a '?'";
+    if (repFileWide(repFileBytes(name)) != name || repFileWide(repFileBytes(levels)) != levels)
+        return L"it holds a character a report job cannot store";
+    return nullptr;
+}
+
+/* The design-file lines, or false with the user told which row a job cannot hold. */
+bool repFileDesignLines(std::string* out)
+{
+    *out = "\n# Design files to report on:\n#\n";
     StringListP list = reportFile_getList();
     for (int row = 0; row < reportFile_numRows(list); ++row)
     {
@@ -968,13 +982,25 @@ std::string repFileDesignLines()
         Int64 kind = 0, attachId = 0;
         if (reportFile_getRow(list, row, &name, &levels, &kind, nullptr, &attachId) != QX_SUCCESS)
             continue;
-        const std::string n = repFileBytes(name ? name : L""), l = repFileBytes(levels ? levels : L"");
+        const std::wstring wideName = name ? name : L"", wideLevels = levels ? levels : L"";
+        if (const wchar_t* why = repFileRowRefusal(wideName, wideLevels))
+        {
+            repFileTell(MSGBOX_ICON_WARNING, L"ERROR: The report job cannot hold the design file '%ls': %ls.",
+                        wideName.c_str(), why);
+            return false;
+        }
+        const std::string n = repFileBytes(wideName), l = repFileBytes(wideLevels);
         if (kind == REPORTFILE_ROW_REFERENCE)
-            out += " REF = " + std::to_string(attachId) + ", " + n + " ? " + l + "\n";
+            *out += " REF = " + std::to_string(attachId) + ", " + n + " ? " + l + "\n";
         else
-            out += "DGN = " + n + " ? " + l + "\n";
+        {
+            /* the reader takes off one pair of quotes around the whole value */
+            const std::string value = n + " ? " + l;
+            const bool enclose = value.front() == '"' && value.back() == '"';
+            *out += "DGN = " + (enclose ? "\"" + value + "\"" : value) + "\n";
+        }
     }
-    return out;
+    return true;
 }
 
 /* Writes beside the file and renames over it, so a failed save leaves the old file. */
@@ -1099,7 +1125,10 @@ int repFile_saveReportJobFileAs(const MSWChar* argument)
     }
     WChar name[MAXNAMELENGTH] = L"";
     mdlFile_parseName(path.c_str(), nullptr, nullptr, name, nullptr);
-    const std::string text = repFileHeader() + repFileSettings(repFileBytes(name)) + repFileDesignLines();
+    std::string designLines;
+    if (!repFileDesignLines(&designLines))
+        return QX_ERROR;
+    const std::string text = repFileHeader() + repFileSettings(repFileBytes(name)) + designLines;
     status = repFileWriteBeside(path, text);
     if (status != QX_SUCCESS)
         repFileTell(MSGBOX_ICON_CRITICAL, L"ERROR: Couldn't write report job: '%ls'", path.c_str());
