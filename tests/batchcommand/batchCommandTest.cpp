@@ -713,6 +713,44 @@ TEST_F(BatchCommand, SubstitutionRowsApplyWhenEnabledWithTheirOwnCaseAndWildcard
     }
 }
 
+// A substituted text the record's field holds is written whole; a longer one leaves the
+// text as it was and counts an error, instead of writing it cut.
+TEST_F(BatchCommand, ASubstitutedTextLongerThanATextHoldsLeavesTheTextAndCountsAnError)
+{
+    for (size_t length : {size_t(255), size_t(256)})
+    {
+        SCOPED_TRACE(length);
+        newFile("a.dgn");
+        ASSERT_NE(0u, addText(L"MAIN ROAD", {0, 0, 0}));
+        ListModel* list = substDialog_getListModel(true);
+        ASSERT_NE(nullptr, list);
+        mdlListModel_empty(list, true);
+        ListRow* row = mdlListRow_create(list);
+        const std::wstring longer(length, L'S');
+        mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 0), L"1", false);
+        mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 1), L"MAIN ROAD", true);
+        mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 2), longer.c_str(), true);
+        mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 3), L"0", true);
+        mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 4), L"1", false);
+        mdlListModel_addRow(list, row);
+        DICTIONARY_SETTINGS_BATCH_COMMANDS& commands = gSettings.dialog.batchProcess.commands;
+        commands.iSubstitutions = 1;
+        commands.substitutions.iWildcards = 0;
+        commands.iReplaceWithAction = 0;
+        gSettings.dialog.batchProcess.biPreview = false;
+        for (int kind : reporttest::kAllKinds)
+            reportXMl_destroyDomRefAndRootNode(kind);
+        createSearchTables();
+
+        const ScanStatisticsS stats = searchActiveModel();
+        const bool fits = length == 255;
+        EXPECT_EQ(std::vector<std::wstring>{fits ? longer : L"MAIN ROAD"}, textStrings());
+        EXPECT_EQ(fits ? 1 : 0, stats.counts[SCAN_STAT_CHANGED]);
+        EXPECT_EQ(fits ? 0 : 1, stats.counts[SCAN_STAT_ERRORS]);
+        mdlSystem_closeDesignFile();
+    }
+}
+
 TEST_F(BatchCommand, PlainTextsBecomeBilingualTextsOnce)
 {
     newFile("a.dgn");

@@ -570,6 +570,83 @@ TEST_F(RepFileTest, ReaderAppliesEachKeyAsWritten)
     }
 }
 
+// A value longer than its setting or row keeps is not read, never cut: the job fails and
+// the error names each such line (and the references of a design file not read).
+TEST_F(RepFileTest, AValueLongerThanItKeepsIsNotReadAndItsLineNamed)
+{
+    const auto n = [](size_t length, char c) { return std::string(length, c); };
+    // the site drawing again at a path of the given length
+    writeSite();
+    const auto drawing = [&](size_t length) {
+        const std::string folder = bytesOf(dir.wstring()) + "/";
+        const std::string path = folder + n(length - folder.size() - 4, 'd') + ".dgn";
+        if (path.size() < 256)
+            std::filesystem::copy_file(dir / "site.dgn", path, std::filesystem::copy_options::overwrite_existing);
+        return path;
+    };
+    const std::string a = bytesOf(path("site.dgn"));
+    struct Case
+    {
+        const char*  what;
+        std::string  lines;
+        const char*  refused;   // null: the job reads whole
+        std::function<void()> check;
+    } cases[] = {
+        {"a report name that fits", "ReportName = " + n(255, 'r') + "\n", nullptr,
+         [&] { EXPECT_EQ(n(255, 'r'), gSettings.dialog.report.cUserReportNameA); }},
+        {"a report name one over", "ReportName = Kept\nReportName = " + n(256, 'r') + "\n", "line 2 (ReportName)",
+         [] { EXPECT_STREQ("Kept", gSettings.dialog.report.cUserReportNameA); }},
+        {"tables that fit", "FeatureTables = " + n(300, 'A') + "\nFeatureTables = " + n(210, 'B') + "\n", nullptr,
+         [&] { EXPECT_EQ(n(300, 'A') + "," + n(210, 'B'), gSettings.reportJob.cFeatureTablesA); }},
+        {"tables one over", "FeatureTables = " + n(300, 'A') + "\nFeatureTables = " + n(211, 'B') + "\n",
+         "line 2 (FeatureTables)", [&] { EXPECT_EQ(n(300, 'A'), gSettings.reportJob.cFeatureTablesA); }},
+        {"a design file name and levels that fit", "DGN = " + drawing(255) + " ? " + n(511, 'L') + "\n", nullptr,
+         [&] {
+             ASSERT_EQ(1, reportFile_numRows(reportFile_getList()));
+             const MSWChar *name = nullptr, *levels = nullptr;
+             reportFile_getRow(reportFile_getList(), 0, &name, &levels, nullptr, nullptr, nullptr);
+             EXPECT_EQ(hostTesting::fromUtf8(drawing(255)) + L", Default", name);
+             EXPECT_EQ(std::wstring(511, L'L'), levels);
+         }},
+        {"a design file name one over, with its reference",
+         "DGN = " + drawing(256) + "\n REF = 1, B ? L\nDGN = " + a + "\n", "line 1 (DGN)\n line 2 (REF)",
+         [&] {
+             ASSERT_EQ(1, reportFile_numRows(reportFile_getList()));
+             const MSWChar* name = nullptr;
+             reportFile_getRow(reportFile_getList(), 0, &name, nullptr, nullptr, nullptr, nullptr);
+             EXPECT_EQ(hostTesting::fromUtf8(a) + L", Default", name);
+         }},
+        {"levels one over", "DGN = " + a + " ? " + n(512, 'L') + "\n", "line 1 (DGN)",
+         [] { EXPECT_EQ(0, reportFile_numRows(reportFile_getList())); }},
+    };
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gSettings.graphicsMode = true;
+        gSettings.reportJob.cFeatureTablesA[0] = 0;
+        // the job's tables are the loaded ones: nothing is asked or loaded
+        std::snprintf(gSettings.dialog.feature.cLastShortNameListA, sizeof gSettings.dialog.feature.cLastShortNameListA,
+                      "%s", c.what[0] == 't' ? (n(300, 'A') + "," + n(210, 'B')).c_str() : "");
+        hostTesting::clearMessageBoxes();
+        EXPECT_EQ(c.refused ? QX_ERROR : QX_SUCCESS,
+                  repFile_readReportJobFile(writeText("long.repjob", c.lines).c_str()));
+        c.check();
+        std::vector<std::wstring> errors;
+        for (const auto& box : hostTesting::messageBoxes())
+            if (box.text.find(L"ERROR: These lines of report job") == 0)
+                errors.push_back(box.text);
+        if (!c.refused)
+        {
+            EXPECT_TRUE(errors.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, errors.size());
+        const std::string text = hostTesting::toUtf8(errors[0]);
+        EXPECT_NE(std::string::npos, text.find(std::string("read:\n ") + c.refused)) << text;
+        EXPECT_EQ(text.size(), text.find(c.refused) + std::strlen(c.refused)) << text;
+    }
+}
+
 TEST_F(RepFileTest, BuiltinUsersNeedTheInstallationsConsent)
 {
     struct Case

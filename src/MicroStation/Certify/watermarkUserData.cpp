@@ -1153,25 +1153,25 @@ int waterMarkInfo_build2(WATERMARK_INFO* info, const WATERMARK_CERTIFY_OPTIONS* 
 
 int waterMarkInfo_buildLevelExceptions(WATERMARK_INFO* info, const TChar* levels)
 {
-    if (!info || !levels)
+    if (!info || !levels || std::char_traits<TChar>::length(levels) >= std::size(info->excludedLevels))
         return QX_ERROR;
-    copyT(info->excludedLevels, 512, levels);
+    copyT(info->excludedLevels, std::size(info->excludedLevels), levels);
     return QX_SUCCESS;
 }
 
 int waterMarkInfo_buildIgnoredLevels(WATERMARK_INFO* info, const TChar* levels)
 {
-    if (!info || !levels)
+    if (!info || !levels || std::char_traits<TChar>::length(levels) >= std::size(info->ignoredLevels))
         return QX_ERROR;
-    copyT(info->ignoredLevels, 512, levels);
+    copyT(info->ignoredLevels, std::size(info->ignoredLevels), levels);
     return QX_SUCCESS;
 }
 
 int waterMarkInfo_buildIgnoredRefFiles(WATERMARK_INFO* info, const TChar* files)
 {
-    if (!info || !files)
+    if (!info || !files || std::char_traits<TChar>::length(files) >= std::size(info->excludedRefFiles))
         return QX_ERROR;
-    copyT(info->excludedRefFiles, 512, files);
+    copyT(info->excludedRefFiles, std::size(info->excludedRefFiles), files);
     return QX_SUCCESS;
 }
 
