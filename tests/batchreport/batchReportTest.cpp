@@ -668,6 +668,7 @@ TEST_F(BatchReport, EveryWriteOfANativeRunSurvivesItsFailureAndItsInterruption)
     for (qmtest::SweepJob& swept : jobs)
     {
         swept.appends = true;
+        swept.recovers = true;
         swept.kinds = hostTesting::FaultFiles;
         qmtest::sweep(swept);
     }
