@@ -593,6 +593,9 @@ namespace zrtdrafttest {
 // a path cut there (or a character the code page lacks stored as '?') named another file.
 TEST_F(ZrtDraft, AControlFileTheSettingsCannotHoldIsRefusedAndNamed)
 {
+    // the tool settings an earlier placement left are not this test's subject
+    if (MSDialog* settings = mdlDialog_find(DIALOGID_ToolSettings, nullptr))
+        mdlWindow_close(settings, 0);
     std::wstring folder = dir.wstring();
     struct Case
     {
