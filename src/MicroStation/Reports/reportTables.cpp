@@ -822,7 +822,7 @@ int commitStaged(wchar_t* internalName, wchar_t* reportName, wchar_t* actionDate
     /* both drivers in use undo table changes with a roll back; elsewhere the steps run in
        the same order without one */
     const bool transaction = qxDB_supportsDDLInTransaction() && qxDB_beginTransaction() == QX_SUCCESS;
-    std::wstring failed;
+    std::wstring failed = info;
     int status = run.infoStaged ? putStagedInPlace(run, &failed) : QX_ERROR;
     if (status == QX_SUCCESS)
     {
