@@ -558,6 +558,10 @@ TEST_P(BatchReportDatabase, EveryWriteOfADatabaseRunSurvivesItsFailureAndItsInte
     std::snprintf(gSettings.dialog.report.cUserReportNameA, sizeof gSettings.dialog.report.cUserReportNameA, "%s",
                   hostTesting::toUtf8(report).c_str());
     const bool      sqlite = GetParam() == qmdb::Driver::SQLite;
+    // a child ended at a call is a process gone, not the system: the file need not reach
+    // the disk at each commit
+    if (sqlite)
+        reporttest::writeFile(dir / "Rep.dsn", qmdb::fileDsnText(GetParam(), dir / "report.db") + "SyncPragma=OFF\n");
     const fs::path  database = dir / "report.db", earlierDatabase = dir / "earlier.db";
     const auto      job = [] { return batch_runUnattended(L"job.repjob") == QX_SUCCESS; };
     // each run connects afresh: a child ended at a call must not share the parent's connection
@@ -573,6 +577,7 @@ TEST_P(BatchReportDatabase, EveryWriteOfADatabaseRunSurvivesItsFailureAndItsInte
     qxDB_disconnectDatabase();
     if (sqlite)
         fs::copy_file(database, earlierDatabase, fs::copy_options::overwrite_existing);
+    // the earlier report: its database file, or on the server a run of its own
     const auto earlier = [&] {
         if (sqlite)
         {
