@@ -18,7 +18,8 @@ typedef DWORD (*LPTHREAD_START_ROUTINE)(void* parameter);
 HANDLE CreateThread(void* security, size_t stackSize, LPTHREAD_START_ROUTINE start, void* parameter, DWORD flags,
                     DWORD* threadId);
 /* WAIT_OBJECT_0 once the thread has ended, WAIT_TIMEOUT after the milliseconds (INFINITE:
-   none), WAIT_FAILED (ERROR_INVALID_HANDLE) for a null handle. */
+   none), WAIT_FAILED (ERROR_INVALID_HANDLE) for a null handle or one not of a thread. */
 DWORD  WaitForSingleObject(HANDLE handle, DWORD milliseconds);
-/* Forgets the handle; a thread still running goes on. */
+/* Forgets the handle, a thread's or a process's (winProcess.h); a thread still running
+   goes on. */
 BOOL   CloseHandle(HANDLE handle);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include "common/faultSweep.h"
 #include "common/forestFixture.h"
 #include "featureTables.h"
@@ -441,24 +442,47 @@ TEST_F(CsvExport, CommaExportReadsBackAsTheSameFeatures)
     }
 }
 
+// The export takes the old file's place with its permissions, or a new file's, and
+// leaves nothing beside.
 TEST_F(CsvExport, ReplacesTheOldFileAndLeavesNothingBeside)
 {
-    qmlog::writeFile(out(), "old\n");
-    Options options{};
-    const std::vector<int> types = {2};
-    EXPECT_EQ(QX_SUCCESS,
-              fileCSV_exportFile(out().string().c_str(), buildings, false, ",", "\"", types.data(), nullptr, 1, false,
-                                 &options));
-    EXPECT_EQ((std::vector<std::string>{"\"Wall\",0", "\"Door\",0"}), readLines(out()));
-    int files = 0;
-    for (const auto& entry : fs::directory_iterator(dir))
-        files += entry.path().extension() == ".tmp" ? 1 : 0;
-    EXPECT_EQ(0, files);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct Case
+    {
+        const char* what;
+        int         before;   // -1: no file
+        int         after;
+    } cases[] = {
+        {"a shared file", 0644, 0644},
+        {"a group's file", 0640, 0640},
+        {"a new file", -1, int(0666 & ~mask)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove(out());
+        if (c.before >= 0)
+        {
+            qmlog::writeFile(out(), "old\n");
+            fs::permissions(out(), fs::perms(c.before));
+        }
+        Options options{};
+        const std::vector<int> types = {2};
+        EXPECT_EQ(QX_SUCCESS, fileCSV_exportFile(out().string().c_str(), buildings, false, ",", "\"", types.data(),
+                                                 nullptr, 1, false, &options));
+        EXPECT_EQ((std::vector<std::string>{"\"Wall\",0", "\"Door\",0"}), readLines(out()));
+        EXPECT_EQ(fs::perms(c.after), fs::status(out()).permissions() & fs::perms::mask);
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(dir))
+            files += entry.path().extension() == ".tmp" ? 1 : 0;
+        EXPECT_EQ(0, files);
+    }
 }
 
 // The export swept over the stand-in's injected faults, over an old file and as a new
-// one: the whole new file, or the old one with nothing beside it. Not yet ended at each
-// call: an interrupted export leaves its temporary file beside, and no later one removes it.
+// one: the whole new file, or the old one with nothing beside it; ended at each call, the
+// next export finds old or new and leaves nothing beside.
 TEST_F(CsvExport, EveryWriteOfAnExportSurvivesItsFailureAndItsInterruption)
 {
     fs::create_directories(dir / "out");
@@ -475,10 +499,7 @@ TEST_F(CsvExport, EveryWriteOfAnExportSurvivesItsFailureAndItsInterruption)
         {"a new file", watched, [&] { qmtest::restore(watched, {}); }, exportFile},
     };
     for (qmtest::SweepJob& job : jobs)
-    {
-        job.interrupt = false;   // an interrupted export leaves its _QX_nnn.tmp beside, as the dictionary save does
         qmtest::sweep(job);
-    }
 }
 
 TEST_F(CsvExport, OpenedAfterwardsWhenAsked)

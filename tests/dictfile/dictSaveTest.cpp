@@ -212,9 +212,8 @@ TEST_F(DictSave, AFailedSaveKeepsTheOldFile)
 }
 
 // The save swept over the stand-in's injected faults, over an existing file and as a new
-// one: the new file whole, or the old one byte for byte with nothing beside it. Not yet
-// ended at each call: an interrupted save leaves its temporary file (_QX_nnn.tmp) beside
-// the dictionary, and no later save removes it.
+// one: the new file whole, or the old one byte for byte with nothing beside it; ended at
+// each call, the next save finds old or new and leaves nothing beside.
 TEST_F(DictSave, EveryWriteOfASaveSurvivesItsFailureAndItsInterruption)
 {
     Forest forest;
@@ -233,10 +232,7 @@ TEST_F(DictSave, EveryWriteOfASaveSurvivesItsFailureAndItsInterruption)
         {"a new file", watched, [&] { qmtest::restore(watched, {}); }, save},
     };
     for (qmtest::SweepJob& job : jobs)
-    {
-        job.interrupt = false;
         qmtest::sweep(job);
-    }
 }
 
 TEST_F(DictSave, WriterVornelLine)

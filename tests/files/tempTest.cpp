@@ -1,5 +1,6 @@
 // Temporary folders and names (across processes), shortest paths, copies and deletes of
 // files and folder trees, the retry prompts and the waits on the manual clock.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -8,12 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include "common/faultSweep.h"
 #include "streams/streamFixture.h"
 #include "host/testing.h"
 #include "mdlSystem.h"
 #include "qxTChar.h"
 #include "qxFile.h"
 #include "qxFileTemp.h"
+#include "winCrt.h"
 
 namespace fs = std::filesystem;
 
@@ -204,7 +207,7 @@ TEST_F(TempFiles, ReplacingKeepsTheFilesPermissions)
             fs::permissions(path, fs::perms(c.before));
         }
         WChar temporary[MAXFILELENGTH];
-        ASSERT_EQ(0, qxFile_getTemporaryFilenameW(temporary, L"Q:/tpl/table.dict", L"tmp"));
+        ASSERT_EQ(0, qxFile_getTemporaryBesideW(temporary, L"Q:/tpl/table.dict"));
         std::ofstream(dir / "tpl" / hostTesting::toUtf8(std::wstring(temporary).substr(7))) << "new";
         EXPECT_EQ(0, qxFile_replaceWithTemporaryW(L"Q:/tpl/table.dict", temporary, c.privateWhenNew));
         EXPECT_EQ(fs::perms(c.after), mode(path));
@@ -222,6 +225,125 @@ TEST_F(TempFiles, ReplacingKeepsTheFilesPermissions)
     EXPECT_TRUE(has("tpl/table.dict"));
     EXPECT_EQ(QX_ERROR, qxFile_replaceWithTemporaryW(L"Q:/tpl/other.dict", L"Q:/tpl/_QX_009.tmp", false));
     EXPECT_FALSE(has("tpl/other.dict"));
+}
+
+// The id of a process that has ended: collected by its parent, or not yet.
+pid_t endedProcess(bool collected)
+{
+    pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    if (collected)
+    {
+        int status = 0;
+        waitpid(child, &status, 0);
+        return child;
+    }
+    for (int i = 0; i < 500; i++)   // until it is a zombie
+    {
+        std::ifstream in("/proc/" + std::to_string(child) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), {});
+        size_t close = stat.rfind(')');
+        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z')
+            break;
+        usleep(2000);
+    }
+    return child;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A name beside a file says whose it is; the next claim for that file deletes those of
+// processes of this computer that have ended, and no other file.
+TEST_F(TempFiles, ANameBesideAFileRemovesOnlyWhatEndedProcessesLeft)
+{
+    fs::create_directories(dir / "tpl");
+    WChar first[MAXFILELENGTH];
+    ASSERT_EQ(0, qxFile_getTemporaryBesideW(first, L"Q:/tpl/table.dict"));
+    const std::string self = std::to_string(getpid());
+    const std::string claimed = hostTesting::toUtf8(first);
+    const std::string start = "Q:/tpl/table.dict.~qx" + self + "-0.";
+    ASSERT_EQ(start, claimed.substr(0, start.size()));
+    ASSERT_EQ(".tmp", claimed.substr(claimed.size() - 4));
+    const std::string computer = claimed.substr(start.size(), claimed.size() - start.size() - 4);
+    ASSERT_FALSE(computer.empty());
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write,
+              fs::status(dir / "tpl" / claimed.substr(7)).permissions() & fs::perms::mask);
+
+    const std::string ended = std::to_string(endedProcess(true));
+    const pid_t zombie = endedProcess(false);
+    const std::string running = std::to_string(getppid());
+    struct Case
+    {
+        const char* what;
+        std::string name;
+        bool        removed;
+    } cases[] = {
+        {"an ended process's", "table.dict.~qx" + ended + "-0." + computer + ".tmp", true},
+        {"an ended process's second", "table.dict.~qx" + ended + "-7." + computer + ".tmp", true},
+        {"an ended process not yet collected", "table.dict.~qx" + std::to_string(zombie) + "-0." + computer + ".tmp",
+         true},
+        {"a running process's", "table.dict.~qx" + running + "-0." + computer + ".tmp", false},
+        {"this process's own", "table.dict.~qx" + self + "-5." + computer + ".tmp", false},
+        {"another computer's", "table.dict.~qx" + ended + "-0.elsewhere.tmp", false},
+        {"beside another file", "other.dict.~qx" + ended + "-0." + computer + ".tmp", false},
+        {"beside a file whose name it ends", "le.dict.~qx" + ended + "-0." + computer + ".tmp", false},
+        {"without its number", "table.dict.~qx" + ended + "." + computer + ".tmp", false},
+        {"with more after it", "table.dict.~qx" + ended + "-0." + computer + ".tmp.bak", false},
+        {"the table itself", "table.dict", false},
+        {"a temporary of the other kind", "_QX_001.tmp", false},
+    };
+    for (const Case& c : cases)
+        make("tpl/" + c.name, "left");
+    WChar second[MAXFILELENGTH];
+    ASSERT_EQ(0, qxFile_getTemporaryBesideW(second, L"Q:/tpl/table.dict"));
+    EXPECT_EQ("Q:/tpl/table.dict.~qx" + self + "-1." + computer + ".tmp", hostTesting::toUtf8(second));
+    for (const Case& c : cases)
+        EXPECT_EQ(!c.removed, has("tpl/" + c.name)) << c.what;
+    int status = 0;
+    waitpid(zombie, &status, 0);
+
+    // the 8-bit form; a path without a name has no name beside it
+    TChar out[MAXFILELENGTH] = {TChar('x'), 0};
+    ASSERT_EQ(0, qxFile_getTemporaryBeside(out, tstr("Q:/tpl/table.dict").c_str()));
+    EXPECT_EQ("Q:/tpl/table.dict.~qx" + self + "-2." + computer + ".tmp", narrow(out));
+    EXPECT_EQ(32768, qxFile_getTemporaryBeside(out, tstr("Q:/tpl/").c_str()));
+    EXPECT_EQ(TString(), TString(out));
+    EXPECT_EQ(32768, qxFile_getTemporaryBesideW(first, L"Q:/missing/table.dict"));
+}
+
+// A save through a name beside, of a file that is new and of one that exists, swept over
+// every injected failure and interruption: the file is never empty or part-written, and
+// what an interrupted save left beside goes at the next save.
+TEST_F(TempFiles, ASaveBesideSurvivesItsFailureAndItsInterruption)
+{
+    const fs::path folder = dir / "tpl";
+    fs::create_directories(folder);
+    const auto save = [&] {
+        WChar temporary[MAXFILELENGTH];
+        if (qxFile_getTemporaryBesideW(temporary, L"Q:/tpl/table.dict") != 0)
+            return false;
+        std::ofstream(folder / hostTesting::toUtf8(std::wstring(temporary).substr(7))) << "new";
+        if (qxFile_replaceWithTemporaryW(L"Q:/tpl/table.dict", temporary, false) == 0)
+            return true;
+        _wremove(temporary);
+        return false;
+    };
+    const std::vector<fs::path> watched = {folder};
+    qmtest::SweepJob jobs[] = {
+        {"a new file", watched, [&] { qmtest::restore(watched, {}); }, save},
+        {"over the old file", watched, [&] { qmtest::restore(watched, {{(folder / "table.dict").string(), "old"}}); },
+         save},
+    };
+    for (qmtest::SweepJob& job : jobs)
+        EXPECT_GT(qmtest::sweep(job), 1u);
 }
 
 TEST_F(TempFiles, ProcessesAskingAtOnceGetDifferentNames)

@@ -474,9 +474,9 @@ TEST_F(NativeMailbox, ALockedMailboxIsNotChanged)
 // Delivery swept over the stand-in's injected faults: to one recipient, and to two (each
 // mailbox is then old or new: a failed store does not stop the others).
 // A failure leaves each mailbox as it was or with the whole message, and nothing beside.
-// Not ended at each call: an interrupted delivery leaves its temporary file (_QX_nnn.tmp)
-// beside the mailbox, and no later one removes it. The send date is the clock's, so two
-// runs differ there.
+// Ended at each call, the next delivery finds each mailbox old or new and leaves nothing
+// beside; it adds its message again where the ended one had stored it. The send date is
+// the clock's, so two runs differ there.
 TEST_F(NativeMailbox, EveryWriteOfADeliverySurvivesItsFailureAndItsInterruption)
 {
     gSettings.graphicsMode = false;   // nothing is retried
@@ -507,8 +507,8 @@ TEST_F(NativeMailbox, EveryWriteOfADeliverySurvivesItsFailureAndItsInterruption)
     };
     for (qmtest::SweepJob& job : jobs)
     {
-        job.interrupt = false;
         job.perFile = std::string(job.name) != "to one";
+        job.appends = true;
         job.masked = masked;
         EXPECT_GT(qmtest::sweep(job), 1u);
     }

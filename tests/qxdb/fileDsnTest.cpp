@@ -7,6 +7,7 @@
 #include <vector>
 #include <unistd.h>
 #include <gtest/gtest.h>
+#include "common/faultSweep.h"
 #include "host/testing.h"
 #include "qxDB.h"
 #include "common/tempFolder.h"
@@ -153,6 +154,23 @@ TEST_F(FileDsnTest, ReplacesEveryLineOfTheKeyOrAppendsIt)
     EXPECT_EQ("", read(empty));
     EXPECT_EQ(32768, qxDB_setKeyValueInFileDSN(nullptr, wpath(folder / "none.dsn").c_str(), L"UID", L"me", true));
     EXPECT_FALSE(fs::exists(folder / "none.dsn"));
+}
+
+// A key's change swept over the stand-in's injected faults: the changed file whole and
+// success, or a failure with the old one byte for byte; ended at each call, the next
+// change finds old or new and leaves nothing beside.
+TEST_F(FileDsnTest, EveryWriteOfAChangeSurvivesItsFailureAndItsInterruption)
+{
+    const fs::path dsn = folder / "dsns" / "x.dsn";
+    const std::vector<fs::path> watched = {folder / "dsns"};
+    const auto change = [&] {
+        bool found = false;
+        return qxDB_setKeyValueInFileDSN(&found, wpath(dsn).c_str(), L"DRIVER", L"new", true) == 0;
+    };
+    qmtest::SweepJob job = {"a key replaced", watched,
+                            [&] { qmtest::restore(watched, {{dsn.string(), "[ODBC]\nDRIVER=old\nDBQ=/a.mdb\n"}}); },
+                            change};
+    EXPECT_GT(qmtest::sweep(job), 1u);
 }
 
 // A value is the rest of its line ("#" inside it is text); what is written reads back the

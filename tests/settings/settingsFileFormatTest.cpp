@@ -690,8 +690,8 @@ namespace sxfile {
 
 // The save swept over the stand-in's injected faults, over an existing file and as a new
 // one: the new file whole and success, or a failure with the old one byte for byte and
-// nothing beside it. Not ended at each call: an interrupted save leaves its temporary file
-// (_QX_nnn.tmp) beside the settings file, and no later save removes it.
+// nothing beside it; ended at each call, the next save finds old or new and leaves
+// nothing beside.
 TEST_F(SettingsFile, EveryWriteOfASaveSurvivesItsFailureAndItsInterruption)
 {
     ASSERT_EQ(0, main_saveSettingsFile());
@@ -704,10 +704,7 @@ TEST_F(SettingsFile, EveryWriteOfASaveSurvivesItsFailureAndItsInterruption)
         {"a new file", watched, [&] { qmtest::restore(watched, {}); }, save},
     };
     for (qmtest::SweepJob& job : jobs)
-    {
-        job.interrupt = false;
         EXPECT_GT(qmtest::sweep(job), 1u);
-    }
 }
 
 } // namespace sxfile

@@ -245,8 +245,8 @@ TEST_F(SubstDialog, AnyTextComesBackFromBothFormsAndOldFilesLoadAsBefore)
 
 // The save swept over the stand-in's injected faults, in both forms, over an existing file
 // and as a new one: the new file whole and success, or a failure with the old one byte for
-// byte and nothing beside it. Not ended at each call: an interrupted save leaves its
-// temporary file (_QX_nnn.tmp) beside the substitutions, and no later save removes it.
+// byte and nothing beside it; ended at each call, the next save finds old or new and
+// leaves nothing beside.
 TEST_F(SubstDialog, EveryWriteOfASaveSurvivesItsFailureAndItsInterruption)
 {
     add({L"1", L"ABC", L"XYZ", L"3", L"0"});
@@ -266,10 +266,7 @@ TEST_F(SubstDialog, EveryWriteOfASaveSurvivesItsFailureAndItsInterruption)
             {"a new file", watched, [&] { qmtest::restore(watched, {}); }, save},
         };
         for (qmtest::SweepJob& job : jobs)
-        {
-            job.interrupt = false;
             EXPECT_GT(qmtest::sweep(job), 1u);
-        }
         qmtest::restore(watched, {});
         mdlListModel_removeRowAtIndex(model, 1);
     }

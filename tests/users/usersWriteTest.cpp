@@ -374,8 +374,7 @@ TEST_F(UsersWrite, AHeldFileAsksToRetry)
 
 // The users file's save and its verifiers' swept over the stand-in's injected faults: the
 // new file whole and success, or a failure with the old one byte for byte and nothing beside
-// it. Not ended at each call: an interrupted save leaves its temporary file (_QX_nnn.tmp)
-// beside the users file, and no later save removes it.
+// it; ended at each call, the next save finds old or new and leaves nothing beside.
 TEST_F(UsersWrite, EveryWriteOfASaveSurvivesItsFailureAndItsInterruption)
 {
     gSettings.graphicsMode = false;   // a file that cannot be written is not retried
@@ -401,10 +400,7 @@ TEST_F(UsersWrite, EveryWriteOfASaveSurvivesItsFailureAndItsInterruption)
         {"the verifiers over the old ones", watched, [&] { qmtest::restore(watched, verifiersOnly); }, verifiers},
     };
     for (qmtest::SweepJob& job : jobs)
-    {
-        job.interrupt = false;
         EXPECT_GT(qmtest::sweep(job), 1u);
-    }
     users_setVerifierIterations(USERS_VERIFIER_DefaultIterations);
     hostTesting::resetCfgVars();
 }

@@ -154,8 +154,8 @@ TEST_F(XmlDict, SavesKeepTheFilesPermissions)
 
 // The save swept over the stand-in's injected faults, over an existing file and as a new
 // one: the new file whole and success, or a failure with the old one byte for byte and
-// nothing beside it. Not ended at each call: an interrupted save leaves its temporary file
-// (_QX_nnn.tmp) beside the dictionary, and no later save removes it.
+// nothing beside it; ended at each call, the next save finds old or new and leaves
+// nothing beside.
 TEST_F(XmlDict, EveryWriteOfASaveSurvivesItsFailureAndItsInterruption)
 {
     gSettings.graphicsMode = false;   // a file that cannot be written is not retried
@@ -172,10 +172,7 @@ TEST_F(XmlDict, EveryWriteOfASaveSurvivesItsFailureAndItsInterruption)
         {"a new file", watched, [&] { qmtest::restore(watched, {}); }, save},
     };
     for (qmtest::SweepJob& job : jobs)
-    {
-        job.interrupt = false;
         EXPECT_GT(qmtest::sweep(job), 1u);
-    }
 }
 
 TEST_F(XmlDict, ExportedTableImportsAgainWithItsTreeAndNewIds)

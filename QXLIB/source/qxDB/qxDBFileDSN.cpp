@@ -243,7 +243,7 @@ int qxDB_setKeyValueInFileDSN(bool* found, const WChar* path, const WChar* key, 
 
     // written beside the File DSN and put in its place in one step
     WChar temporary[MAXFILELENGTH] = L"";
-    if (qxFile_getTemporaryFilenameW(temporary, path, L"tmp") != QX_SUCCESS)
+    if (qxFile_getTemporaryBesideW(temporary, path) != QX_SUCCESS)
         return QX_ERROR;
     FILE* out = _wfopen(temporary, L"wb");
     bool  written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();

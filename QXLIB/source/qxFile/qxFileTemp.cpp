@@ -10,6 +10,8 @@
 #include "mdlSystem.h"
 #include "winBase.h"
 #include "winCrt.h"
+#include "winProcess.h"
+#include "ovWinAPI.h"
 #include "qxConfig.h"
 #include "errorMsg.h"
 #include "qxDialogMsgBox.h"
@@ -258,27 +260,202 @@ int qxFile_getTemporaryFilename(TChar* out, const TChar* pathTemplate, const TCh
     return 0;
 }
 
+/*---- names beside a file for its new content ----*/
+
+/* A name beside a file is "<name>.~qx<process>-<n>.<computer>.tmp": its file's name (at
+   most kBesideNameChars of it), the process and computer that claimed it, so that a later
+   save of the file can tell a name of a process that has ended from one still in use. */
+static const wchar_t kBesideMark[] = L".~qx";
+static const size_t  kBesideNameChars = 64;
+static const size_t  kComputerChars = 24;
+
+/* The computer's name as a name beside carries it: letters, digits and '-' (anything
+   else '_'); a long one is cut and ends in a hash of the whole, so two long names that
+   share their start stay apart. Empty when the computer has no name. */
+static const std::wstring& computerPart()
+{
+    static const std::wstring part = [] {
+        wchar_t name[256] = L"";
+        if (ovWinAPI_getComputerNameW(name) != 0)
+            return std::wstring();
+        std::wstring out;
+        UInt32 hash = 2166136261u;
+        for (const wchar_t* c = name; *c; c++)
+        {
+            wchar_t folded = *c >= L'A' && *c <= L'Z' ? static_cast<wchar_t>(*c - L'A' + L'a') : *c;
+            hash = (hash ^ static_cast<UInt32>(folded)) * 16777619u;
+            bool plain = (folded >= L'a' && folded <= L'z') || (folded >= L'0' && folded <= L'9') || folded == L'-';
+            out += plain ? *c : L'_';
+        }
+        if (out.size() > kComputerChars)
+        {
+            wchar_t tail[16];
+            std::swprintf(tail, 16, L"%08x", hash);
+            out = out.substr(0, kComputerChars - 8) + tail;
+        }
+        return out;
+    }();
+    return part;
+}
+
+/* The folder (with its separator, or empty) and the part of the file's name that the
+   names beside it start with; false for a path without a name. */
+static bool besideParts(const std::wstring& path, std::wstring& folder, std::wstring& name)
+{
+    size_t cut = path.find_last_of(L"/\\");
+    folder = cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
+    name = cut == std::wstring::npos ? path : path.substr(cut + 1);
+    if (name.size() > kBesideNameChars)
+        name.resize(kBesideNameChars);
+    return !name.empty();
+}
+
+static std::wstring besideName(const std::wstring& folder, const std::wstring& name, DWORD process, int number)
+{
+    wchar_t owner[32];
+    std::swprintf(owner, 32, L"%lu-%d.", static_cast<unsigned long>(process), number);
+    return folder + name + kBesideMark + owner + computerPart() + L".tmp";
+}
+
+/* The number (at most ten digits, 32 bits) at text[at...]; at moves past it. */
+static bool readNumber(const std::wstring& text, size_t& at, unsigned long long& value)
+{
+    size_t start = at;
+    value = 0;
+    while (at < text.size() && text[at] >= L'0' && text[at] <= L'9' && at - start < 10)
+        value = value * 10 + static_cast<unsigned>(text[at++] - L'0');
+    return at > start && value <= 0xFFFFFFFFull;
+}
+
+/* The process of a name beside the file named name, when that name is one and this
+   computer's; false for any other file. */
+static bool besideOwner(const std::wstring& entry, const std::wstring& name, DWORD& process)
+{
+    const std::wstring& computer = computerPart();
+    size_t mark = entry.rfind(kBesideMark);
+    if (computer.empty() || mark == std::wstring::npos || mark != name.size() ||
+        _wcsnicmp(entry.c_str(), name.c_str(), name.size()) != 0)
+        return false;
+    size_t at = mark + std::wcslen(kBesideMark);
+    unsigned long long id = 0, number = 0;
+    if (!readNumber(entry, at, id) || at >= entry.size() || entry[at++] != L'-' || !readNumber(entry, at, number) ||
+        at >= entry.size() || entry[at++] != L'.')
+        return false;
+    std::wstring rest = entry.substr(at);
+    std::wstring expected = computer + L".tmp";
+    if (rest.size() != expected.size() || _wcsicmp(rest.c_str(), expected.c_str()) != 0)
+        return false;
+    process = static_cast<DWORD>(id);
+    return true;
+}
+
+static bool processRuns(DWORD process)
+{
+    HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+    if (!handle)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    bool runs = !GetExitCodeProcess(handle, &code) || code == STILL_ACTIVE;
+    CloseHandle(handle);
+    return runs;
+}
+
+/* Deletes the names beside the file that processes of this computer which no longer run
+   left behind (a save cut short). Names of this process, of processes still running and
+   of other computers stay. */
+static void removeLeftBehind(const std::wstring& folder, const std::wstring& name)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"*" + kBesideMark + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::wstring> ended;
+    const DWORD self = GetCurrentProcessId();
+    do
+    {
+        DWORD process = 0;
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && besideOwner(data.cFileName, name, process) &&
+            process != self && !processRuns(process))
+            ended.push_back(folder + data.cFileName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    for (const std::wstring& path : ended)
+        _wremove(path.c_str());
+}
+
+/* Creates the first free name beside the file of this process exclusively: readable by
+   its owner only, or (asNewFile) with the permissions of any file the process makes. */
+static int claimBeside(std::wstring& claimed, const std::wstring& folder, const std::wstring& name, bool asNewFile)
+{
+    const DWORD self = GetCurrentProcessId();
+    for (int n = 0; n < kTempNumbers; n++)
+    {
+        std::wstring path = besideName(folder, name, self, n);
+        if (path.size() >= MAXFILELENGTH)
+            return QX_ERROR;
+        int fd = -1;
+        int error = _wsopen_s(&fd, path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
+                              asNewFile ? _SH_DENYWR : _SH_DENYNO, _S_IREAD | _S_IWRITE);
+        if (error == 0)
+        {
+            _close(fd);
+            claimed = path;
+            return 0;
+        }
+        if (error != EEXIST)
+            return QX_ERROR;
+    }
+    return QX_ERROR;
+}
+
+int qxFile_getTemporaryBesideW(WChar* out, const WChar* path)
+{
+    if (!out)
+        return QX_ERROR;
+    out[0] = 0;
+    std::wstring folder, name;
+    if (!path || !besideParts(path, folder, name))
+        return QX_ERROR;
+    removeLeftBehind(folder, name);
+    std::wstring claimed;
+    if (claimBeside(claimed, folder, name, false) != 0)
+        return QX_ERROR;
+    std::wcscpy(out, claimed.c_str());
+    return 0;
+}
+
+int qxFile_getTemporaryBeside(TChar* out, const TChar* path)
+{
+    if (!out)
+        return QX_ERROR;
+    out[0] = 0;
+    if (!path)
+        return QX_ERROR;
+    WChar wide[MAXFILELENGTH];
+    int status = qxFile_getTemporaryBesideW(wide, wideOf(path).c_str());
+    if (status == 0)
+        putPath(out, tOfWide(wide));
+    return status;
+}
+
 int qxFile_replaceWithTemporaryW(const WChar* path, const WChar* temporary, bool privateWhenNew)
 {
     if (!path || !temporary || !path[0] || !temporary[0])
         return QX_ERROR;
-    bool made = false;
-    if (_waccess(path, 0) != 0)
-    {
-        if (privateWhenNew)
-            return MoveFileExW(temporary, path, 0) ? 0 : QX_ERROR;
-        /* a new file is made first as the process makes files, so the replace below gives
-           the content the permissions a new file has rather than the temporary's */
-        int fd = -1;
-        if (_wsopen_s(&fd, path, _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _SH_DENYWR, _S_IREAD | _S_IWRITE) != 0)
-            return QX_ERROR;
-        _close(fd);
-        made = true;
-    }
-    if (ReplaceFileW(path, temporary, nullptr, 0, nullptr, nullptr))
+    if (_waccess(path, 0) == 0)
+        return ReplaceFileW(path, temporary, nullptr, 0, nullptr, nullptr) ? 0 : QX_ERROR;
+    if (privateWhenNew)
+        return MoveFileExW(temporary, path, 0) ? 0 : QX_ERROR;
+    /* a new file gets the permissions a file the process makes has: the content first
+       takes them from such a file made under another name beside, and only then, whole,
+       the file's name, so an empty file never stands where there was none */
+    std::wstring folder, name, madeNew;
+    if (!besideParts(path, folder, name) || claimBeside(madeNew, folder, name, true) != 0)
+        return QX_ERROR;
+    if (ReplaceFileW(madeNew.c_str(), temporary, nullptr, 0, nullptr, nullptr) &&
+        MoveFileExW(madeNew.c_str(), path, 0))
         return 0;
-    if (made)
-        _wremove(path);
+    _wremove(madeNew.c_str());
     return QX_ERROR;
 }
 

@@ -20,11 +20,20 @@ int   qxFile_getTempFolder(TChar* out, const TChar* fileName, const TChar* subFo
 int   qxFile_getTemporaryFilename(TChar* out, const TChar* pathTemplate, const TChar* extension);
 int   qxFile_getTemporaryFilenameA(char* out, const char* pathTemplate, const char* extension);
 int   qxFile_getTemporaryFilenameW(WChar* out, const WChar* pathTemplate, const WChar* extension);
-/* Puts a file written beside path (a name of qxFile_getTemporaryFilename, readable by its
+/* A free name beside path for its new content, "<name>.~qx<process>-<n>.<computer>.tmp"
+   (the name cut to 64 characters), claimed by creating it empty and readable by its owner
+   only. Names beside path that a process of this computer which no longer runs left (a
+   save cut short) are deleted first; those of running processes and of other computers
+   are never touched. 0, or 32768 with an empty output (no name in path, the folder takes
+   no files). */
+int   qxFile_getTemporaryBeside(TChar* out, const TChar* path);
+int   qxFile_getTemporaryBesideW(WChar* out, const WChar* path);
+/* Puts a file written beside path (a name of qxFile_getTemporaryBeside, readable by its
    owner only) in path's place as one step: an existing file's permissions (and owner,
    where the process may set it) pass to the new content; a new file gets those of a file
    the process creates there, or stays its owner's alone with privateWhenNew (a file that
-   holds secrets). 0, or QX_ERROR with path as it was; the temporary is left to the caller. */
+   holds secrets), and appears only whole. 0, or QX_ERROR with path as it was; the
+   temporary is left to the caller, who removes it (it may be gone already). */
 int   qxFile_replaceWithTemporaryW(const WChar* path, const WChar* temporary, bool privateWhenNew);
 
 /* The stream; while the open fails the user is asked to retry; null on Cancel. */

@@ -4,7 +4,9 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include "mdlSystem.h"
+#include "win/kernelObject.h"
 #include "winThread.h"
 
 namespace hostClock {
@@ -20,9 +22,10 @@ struct ThreadEnd
     bool                    done = false;
 };
 
-struct ThreadHandle
+struct ThreadHandle : KernelObject
 {
     std::shared_ptr<ThreadEnd> end;
+    explicit ThreadHandle(std::shared_ptr<ThreadEnd> e) : end(std::move(e)) {}
 };
 
 bool hasEnded(ThreadEnd& end)
@@ -41,7 +44,7 @@ HANDLE CreateThread(void* /*security*/, size_t /*stackSize*/, LPTHREAD_START_ROU
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto* handle = new ThreadHandle{std::make_shared<ThreadEnd>()};
+    auto* handle = new ThreadHandle(std::make_shared<ThreadEnd>());
     static DWORD nextId = 1;
     try
     {
@@ -60,17 +63,18 @@ HANDLE CreateThread(void* /*security*/, size_t /*stackSize*/, LPTHREAD_START_ROU
     }
     if (threadId)
         *threadId = nextId++;
-    return handle;
+    return static_cast<KernelObject*>(handle);
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
 {
-    if (!handle)
+    auto* thread = handle ? dynamic_cast<ThreadHandle*>(static_cast<KernelObject*>(handle)) : nullptr;
+    if (!thread)
     {
         SetLastError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
     }
-    ThreadEnd& end = *static_cast<ThreadHandle*>(handle)->end;
+    ThreadEnd& end = *thread->end;
     if (milliseconds != INFINITE && hostClock::manual())
     {
         if (hasEnded(end))
@@ -95,6 +99,6 @@ BOOL CloseHandle(HANDLE handle)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    delete static_cast<ThreadHandle*>(handle);
+    delete static_cast<KernelObject*>(handle);
     return TRUE;
 }

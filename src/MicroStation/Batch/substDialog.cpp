@@ -278,7 +278,7 @@ int substDialog_saveToFile(ListModel* listModel, const MSWChar* path)
         return QX_ERROR;
     /* the old file stays until the new one is whole */
     WChar temporary[MAXFILELENGTH] = L"";
-    if (qxFile_getTemporaryFilenameW(temporary, path, L"tmp") != QX_SUCCESS || !temporary[0])
+    if (qxFile_getTemporaryBesideW(temporary, path) != QX_SUCCESS || !temporary[0])
         return QX_ERROR;
     QXTextFile file{};
     int        status = qxTextFile_open(&file, toT(temporary).data(), QXTEXTFILE_WRITE);

@@ -677,7 +677,7 @@ CsvExportOutcome csvExportAttempt(const TChar* target, Feature* root, bool allTa
                                   CsvExportRun& run)
 {
     TChar written[MAXFILELENGTH] = TEXT("");
-    if (qxFile_getTemporaryFilename(written, target, TEXT("tmp")) != QX_SUCCESS)
+    if (qxFile_getTemporaryBeside(written, target) != QX_SUCCESS)
         return CsvExportOutcome::NotOpened;
     QXTextFile file{};
     if (qxTextFile_open(&file, written, QXTEXTFILE_WRITE) != QX_SUCCESS || !file.stream)
@@ -719,7 +719,11 @@ CsvExportOutcome csvExportAttempt(const TChar* target, Feature* root, bool allTa
         csvExportRemove(written);
         return CsvExportOutcome::RowFailed;
     }
-    if (qxFile_rename(written, target) != 0)
+    /* an old file's permissions stay (a shared export stays shared) */
+    WChar targetW[MAXFILELENGTH], writtenW[MAXFILELENGTH];
+    qxTChar_towcs(targetW, target, MAXFILELENGTH - 1);
+    qxTChar_towcs(writtenW, written, MAXFILELENGTH - 1);
+    if (qxFile_replaceWithTemporaryW(targetW, writtenW, false) != 0)
     {
         /* the target is held or cannot be replaced */
         csvExportRemove(written);

@@ -832,7 +832,7 @@ int main_saveSettingsFile()
         return QX_ERROR;
     /* the old file stays until the new one is complete; the claimed name is the owner's alone */
     WChar temporary[MAXFILELENGTH];
-    if (qxFile_getTemporaryFilenameW(temporary, path, L"tmp") != 0)
+    if (qxFile_getTemporaryBesideW(temporary, path) != 0)
         return QX_ERROR;
     if (settingsXml_write(temporary) != 0 || qxFile_replaceWithTemporaryW(path, temporary, true) != 0)
     {

@@ -228,7 +228,7 @@ int fDict_saveDictionary(const FEATURE_TABLE_INFO* info, const wchar_t* path, co
     /* the old file stays until the new one is whole: a save cut short (a full disk, a
        file-size limit) must not leave a file that no longer loads */
     WChar temporary[MAXFILELENGTH];
-    if (qxFile_getTemporaryFilenameW(temporary, path, L"tmp") != QX_SUCCESS)
+    if (qxFile_getTemporaryBesideW(temporary, path) != QX_SUCCESS)
         return QX_ERROR;
     FILE* file = _wfopen(temporary, L"wb");
     if (!file)

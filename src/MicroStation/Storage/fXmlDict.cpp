@@ -263,7 +263,7 @@ bool saveDictDocument(XmlDomRef dom, const wchar_t* path)
 SaveResult saveBeside(const FEATURE_TABLE_INFO* info, const wchar_t* path)
 {
     WChar temporary[MAXFILELENGTH] = {};
-    if (qxFile_getTemporaryFilenameW(temporary, path, L"tmp") != QX_SUCCESS || !temporary[0])
+    if (qxFile_getTemporaryBesideW(temporary, path) != QX_SUCCESS || !temporary[0])
         return SaveResult::NotWritten;
     SaveResult result = SaveResult::NotWritten;
     {

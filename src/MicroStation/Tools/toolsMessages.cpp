@@ -347,7 +347,7 @@ int exportNative(const wchar_t* name, const std::string& bytes)
         return qxFile_exists(path) ? QX_ERROR : QX_SUCCESS;
     }
     TChar fresh[MAXFILELENGTH] = TEXT("");
-    FILE* file = qxFile_getTemporaryFilename(fresh, path, TEXT("tmp")) == QX_SUCCESS
+    FILE* file = qxFile_getTemporaryBeside(fresh, path) == QX_SUCCESS
                      ? qxFile_fopenWithRetry(fresh, TEXT("wb"))
                      : nullptr;
     if (!file)

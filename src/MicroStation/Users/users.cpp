@@ -466,7 +466,7 @@ std::wstring users_describeInvalidCharacter(char c)
 static bool replaceUsersFile(const WChar* path, const std::string& text, bool ownerOnly = false)
 {
     WChar temporary[MAXFILELENGTH];
-    if (qxFile_getTemporaryFilenameW(temporary, path, L"tmp") != 0)
+    if (qxFile_getTemporaryBesideW(temporary, path) != 0)
         return false;
     const bool replacing = _waccess(path, 0) == 0;
     FILE* stream = nullptr;
