@@ -752,8 +752,9 @@ std::wstring stagedName(const std::wstring& table)
     return L"~" + table;
 }
 
-/* Drops every table of the name, in whatever case the server keeps it; 0 when none is
-   left, else the failed drop's status. */
+/* Drops every table of the name, in whatever case the server keeps it (a server that
+   keeps case may hold the name twice); 0 when none is left, else the failed drop's
+   status. */
 int dropEvery(const std::wstring& name)
 {
     int status = QX_SUCCESS;
@@ -779,13 +780,12 @@ int putStagedInPlace(const TableStaging& run, std::wstring* failed)
     {
         *failed = table;
         int status = dropEvery(table);
+        if (status != QX_SUCCESS)
+            return status;
+        /* a kind this run does not fill only goes */
         const std::wstring staged = stagedName(table);
-        if (status != QX_SUCCESS || !qxDB_findTable(staged.c_str()))
-        {
-            if (status != QX_SUCCESS)
-                return status;
+        if (!qxDB_findTable(staged.c_str()))
             continue;
-        }
         /* named after the drop: the table is the one plain statements find */
         const std::wstring from = sqlNameOf(staged.c_str()), to = sqlNameOf(table.c_str());
         status = from.empty() || to.empty()
