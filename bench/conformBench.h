@@ -408,6 +408,15 @@ inline int advancedScore(void* member, void* element)
                   : 0;
 }
 
+/* the weighted score as a list's pass makes it: what the element's members share worked out
+   once (flatList_beginScoring), the scoring given for the element */
+inline int advancedScoreFor(void* member, void* scoring)
+{
+    return member ? flatListFunc_getAdvancedMatchScoreFor(static_cast<QXLIB_FLATFEATURE*>(member),
+                                                          static_cast<FLATLIST_SCORING*>(scoring))
+                  : 0;
+}
+
 inline int simpleScore(void* member, void* element)
 {
     return member ? flatListFunc_getMatchScore(static_cast<QXLIB_FLATFEATURE*>(member),

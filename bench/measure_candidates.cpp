@@ -59,7 +59,14 @@ Figures measure(QXLIB_SYMBOLOGYFEATURE* forest, std::vector<QXLIB_ELEMENTSYMBOLO
             QXLIB_LINKEDLISTNODE* list = flatList_createList(forest, feature_getFeatureTypeBySym(&e));
             gSettings.dialog.conform.elementSymbology = e;   // as conform checking holds it
             auto scoring = std::chrono::steady_clock::now();
-            qxList_processMembers(list, weighted ? advancedScore : simpleScore, &e);
+            if (weighted)
+            {
+                FLATLIST_SCORING shared;   // worked out once for the element, as a stop does
+                flatList_beginScoring(&shared, &e);
+                qxList_processMembers(list, advancedScoreFor, &shared);
+            }
+            else
+                qxList_processMembers(list, simpleScore, &e);
             scored += seconds(scoring);
             if (keep)
                 flatList_keepList(&list);

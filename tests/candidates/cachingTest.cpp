@@ -406,6 +406,58 @@ TEST_F(MatchCaching, KeptAnswersChangeNoMatchOrderOrScore)
     }
 }
 
+/* A list's weighted scores worked out with what its members share of the element made once
+   (as a stop scores its list) are each candidate's scored alone: over every element of the
+   drawing in turn, with answers kept or not, in a scan or not, with and without ranges. */
+TEST_F(MatchCaching, ScoresSharingTheElementsSideAreThoseOfEachCandidateAlone)
+{
+    const struct
+    {
+        bool caching, scan, ranges;
+    } cases[] = {{false, false, true}, {true, false, true}, {true, true, true}, {true, true, false}, {true, false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "caching " << c.caching << ", scan " << c.scan << ", ranges " << c.ranges);
+        comSymb_setMatchCaching(c.caching);
+        gSettings.dialog.conform.scanType.iAllowRanges = c.ranges;
+        std::optional<ComSymbForestScope> forestScope;
+        std::optional<ComSymbScanScope>   scanScope;
+        if (c.scan)
+        {
+            forestScope.emplace();
+            scanScope.emplace(forest.head);
+        }
+        size_t scored = 0;
+        for (size_t i = 0; i < records.size(); ++i)
+        {
+            const QXLIB_ELEMENTSYMBOLOGY& e = *records[i];
+            QXLIB_LINKEDLISTNODE* list = flatList_createList(forest.head, feature_getFeatureTypeBySym(&e));
+            std::vector<Int32>    alone, shared;
+            const auto            scores = [&](std::vector<Int32>& out) {
+                for (QXLIB_LINKEDLISTNODE* n = list ? list->next : nullptr; n; n = n->next)
+                {
+                    const QXLIB_FLATFEATURE* m = static_cast<QXLIB_FLATFEATURE*>(n->member);
+                    out.insert(out.end(), {m->iId, m->score.iMatches, m->score.iMismatches, m->score.iScore});
+                }
+            };
+            qxList_processMembers(list, cachingWeighted, const_cast<QXLIB_ELEMENTSYMBOLOGY*>(&e));
+            scores(alone);
+            FLATLIST_SCORING scoring;
+            flatList_beginScoring(&scoring, &e);
+            for (QXLIB_LINKEDLISTNODE* n = list ? list->next : nullptr; n; n = n->next)
+            {
+                static_cast<QXLIB_FLATFEATURE*>(n->member)->score = QXLIB_MATCHSCORE{-1, -1, -1};
+                EXPECT_EQ(0, flatListFunc_getAdvancedMatchScoreFor(static_cast<QXLIB_FLATFEATURE*>(n->member), &scoring));
+            }
+            scores(shared);
+            flatList_destroyList(&list);
+            EXPECT_EQ(alone, shared) << "element " << i << " on " << e.cLevelNameA << ", cell " << e.cCellNameA;
+            scored += alone.size() / 4;
+        }
+        EXPECT_GT(scored, records.size());
+    }
+}
+
 /* A scan over the forest reads only the parts of the record its features compare (no
    dimension values, tags, hatches, angles or enter-data fields for the first forest); the
    first match, the candidate order and every score are those of the whole record, also

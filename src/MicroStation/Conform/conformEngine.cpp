@@ -523,12 +523,15 @@ int stopAt(ConformGetNextErrorS* ctx, MSElementDescr* dscr, UInt32 filePos, DgnM
         flatList_destroyList(&list);
         const UInt32 at = stopped->h.elementRef ? elementRef_getFilePos(stopped->h.elementRef) : filePos;
         list = flatList_createList(ctx->featureList, feature_getFeatureTypeByElm(stopped, at, model));
-        const bool advanced = gSettings.dialog.conform.display.iScoreMethod == 2;
+        const bool       advanced = gSettings.dialog.conform.display.iScoreMethod == 2;
+        FLATLIST_SCORING scoring;   /* what every member's weighted score shares of the element */
+        if (advanced)
+            flatList_beginScoring(&scoring, ctx->symbology);
         for (QXLIB_LINKEDLISTNODE* n = list ? list->next : nullptr; n; n = n->next)
         {
             QXLIB_FLATFEATURE* member = static_cast<QXLIB_FLATFEATURE*>(n->member);
             if (advanced)
-                flatListFunc_getAdvancedMatchScore(member, ctx->symbology);
+                flatListFunc_getAdvancedMatchScoreFor(member, &scoring);
             else
                 flatListFunc_getMatchScore(member, ctx->symbology);
         }

@@ -55,12 +55,7 @@ using Outcome = SymbOutcome;
 
 namespace {
 
-/* A level's colour, weight and line-style name; 0 and empty when not found. */
-struct LevelSymbology
-{
-    UInt32  colour, weight;
-    wchar_t style[QXLINESTYLE_NAME_MAX + 1];
-};
+using LevelSymbology = ComSymbLevelSymbology;
 
 /* The symbology of the two levels; only partial scores use it. Each is a kept answer, or
    read into the comparison's own (not cleared for every comparison: the array is large). */
@@ -762,10 +757,28 @@ bool comSymb_admitsElementType(const QXLIB_SYMBOLOGYDIALOG* feature, int t)
 }
 
 /* admitted: the caller found that the feature admits the element's type and level */
+/* The element's level symbology of a score: the side's, read once for it (side may be
+   null). */
+static const LevelSymbology* elementLevel(ComSymbElementSide* side, Levels& levels, const Record& e,
+                                          DgnModelRefP model)
+{
+    if (side && side->levelRead && side->levelModel == model)
+        return &side->level;
+    const LevelSymbology* read =
+        readLevel(levels.keeping ? &levels.elementName : nullptr, levels.own[1], e.cLevelNameA, model);
+    if (!side)
+        return read;
+    side->level = *read;
+    side->levelModel = model;
+    side->levelRead = true;
+    return &side->level;
+}
+
+/* side: the element's (null: worked out here) */
 static bool matchFeature(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,
                          double tolerance, double errorScale, const wchar_t* multiScales, wchar_t** differences,
                          bool useRanges, QXLIB_SYMBOLOGYCHECKS* flags, bool stopAtFirst, QXLIB_MATCHSCORE* score,
-                         DgnModelRefP model, bool admitted)
+                         DgnModelRefP model, bool admitted, ComSymbElementSide* side = nullptr)
 {
     if (!feature || !element)
         return false;
@@ -793,10 +806,10 @@ static bool matchFeature(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEME
         if (levels.keeping)
         {
             levels.requiredName = comSymbKept_field(r.cLevelNameA);
-            levels.elementName = comSymbKept_field(e.cLevelNameA);
+            levels.elementName = side ? side->levelName : comSymbKept_field(e.cLevelNameA);
         }
         levels.required = readLevel(levels.keeping ? &levels.requiredName : nullptr, levels.own[0], r.cLevelNameA, model);
-        levels.element = readLevel(levels.keeping ? &levels.elementName : nullptr, levels.own[1], e.cLevelNameA, model);
+        levels.element = elementLevel(side, levels, e, model);
     }
     const Context x{*feature, e, scale, tolerance, errorScale, multiScales, useRanges,
                     gSettings.config.bCheckRgbColourMatch != 0, model, levels};
@@ -833,7 +846,7 @@ static bool matchFeature(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEME
     {
     case QXFEATURE_TYPE_Cell:
         if (!comSymbMatch_cell(feature, element, scale, tolerance, errorScale, multiScales, differences, useRanges,
-                               flags, stopAtFirst, score, model))
+                               flags, stopAtFirst, score, model, side ? &side->cellName : nullptr))
         {
             o.match = false;
             if (stopAtFirst)
@@ -912,6 +925,26 @@ bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMB
 {
     return matchFeature(feature, element, scale, tolerance, errorScale, multiScales, differences, useRanges, flags,
                         stopAtFirst, score, model, false);
+}
+
+void comSymb_beginElementSide(ComSymbElementSide* side, const QXLIB_ELEMENTSYMBOLOGY* element)
+{
+    *side = ComSymbElementSide{};
+    side->element = element;
+    if (!element)
+        return;
+    side->levelName = comSymbKept_field(element->cLevelNameA);
+    side->cellName = comSymbKept_field(element->cCellNameA);
+}
+
+bool comSymb_matchScored(const QXLIB_SYMBOLOGYDIALOG* feature, ComSymbElementSide* side, double scale,
+                         double tolerance, double errorScale, const wchar_t* multiScales, bool useRanges,
+                         QXLIB_MATCHSCORE* score, DgnModelRefP model)
+{
+    if (!side || !side->element)
+        return false;
+    return matchFeature(feature, side->element, scale, tolerance, errorScale, multiScales, nullptr, useRanges, nullptr,
+                        false, score, model, false, side);
 }
 
 /* a style text of digits alone, without a leading zero: a numbered style, equal to another

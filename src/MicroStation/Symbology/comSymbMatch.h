@@ -4,13 +4,43 @@
 #pragma once
 #include <cstddef>
 #include "DgnPlatform.h"
+#include "comSymbKept.h"
 #include "qxFeature.h"
+#include "qxLineStyle.h"
 #include "qxSymbology.h"
 
 bool comSymb_match(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,
                    double tolerance, double errorScale, const wchar_t* multiScales, wchar_t** differences,
                    bool useRanges, QXLIB_SYMBOLOGYCHECKS* flags, bool stopAtFirst, QXLIB_MATCHSCORE* score,
                    DgnModelRefP model);
+
+/* A level's colour, weight and line-style name; 0 and empty when not found. */
+struct ComSymbLevelSymbology
+{
+    UInt32  colour, weight;
+    wchar_t style[QXLINESTYLE_NAME_MAX + 1];
+};
+
+/* What the scores of many features against one element share, worked out once for the
+   element (comSymb_beginElementSide): its level and cell names as kept answers are found by,
+   and its level's symbology, read at the first score that needs it. For one pass of scores:
+   the record, the level table and the model must not change while it is in use. */
+struct ComSymbElementSide
+{
+    const QXLIB_ELEMENTSYMBOLOGY* element = nullptr;
+    ComSymbKeptText               levelName, cellName;
+    DgnModelRefP                  levelModel = nullptr;   /* the model its level was read in */
+    bool                          levelRead = false;
+    ComSymbLevelSymbology         level{};
+};
+void comSymb_beginElementSide(ComSymbElementSide* side, const QXLIB_ELEMENTSYMBOLOGY* element);
+
+/* comSymb_match of the side's element with a score alone (no differences or flags, no stop
+   at the first difference): the same score, without working out again what the side holds.
+   False for a null argument. */
+bool comSymb_matchScored(const QXLIB_SYMBOLOGYDIALOG* feature, ComSymbElementSide* side, double scale,
+                         double tolerance, double errorScale, const wchar_t* multiScales, bool useRanges,
+                         QXLIB_MATCHSCORE* score, DgnModelRefP model);
 
 /* comSymb_match as a first-match search asks it (no differences, flags or score; stop at
    the first difference), for a feature the caller found to admit the element's type and

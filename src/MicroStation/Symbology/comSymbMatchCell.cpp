@@ -82,26 +82,28 @@ struct CellNameAnswer
 /* A list's candidates share few cell names against one element's: while answers may be
    kept (comSymbMatch_getKeepingKey), each pair is worked out once; null when nothing is
    kept. */
-static CellNameAnswer* keptCellNameAnswer(const Record& r, const Record& e, int wildcards)
+static CellNameAnswer* keptCellNameAnswer(const Record& r, const ComSymbKeptText& elementName, int wildcards)
 {
     static ComSymbKeptAnswers<CellNameAnswer> kept;
     if (!kept.keepFor(comSymbMatch_getKeepingKey()))
         return nullptr;
-    const ComSymbKeptView asked{std::uintptr_t(unsigned(wildcards)), comSymbKept_field(r.cCellNameA),
-                                comSymbKept_field(e.cCellNameA)};
+    const ComSymbKeptView asked{std::uintptr_t(unsigned(wildcards)), comSymbKept_field(r.cCellNameA), elementName};
     if (CellNameAnswer* known = kept.find(asked))
         return known;
     return &kept.add(asked, CellNameAnswer{});
 }
 
-static bool cellNameCheck(Outcome& o, const Record& r, const Record& e)
+/* elementName: the element's field as comSymbKept_field gives it, null until asked */
+static bool cellNameCheck(Outcome& o, const Record& r, const Record& e, const ComSymbKeptText* elementName)
 {
     const int w = gSettings.config.weighting[QXWEIGHTING_CELL_NAME];
     const int wildcards = gSettings.config.iWildcardType;
     /* 2: the pattern cannot run, else whether it matched; kept for a feature of the index */
     int outcome = comSymb_findIndexedTextAnswer(r.cCellNameA, wildcards, e.cCellNameA, sizeof e.cCellNameA);
     /* only scores keep pairs: a first-match search has the index's answers */
-    CellNameAnswer* answer = outcome < 0 && o.score ? keptCellNameAnswer(r, e, wildcards) : nullptr;
+    CellNameAnswer* answer = nullptr;
+    if (outcome < 0 && o.score)
+        answer = keptCellNameAnswer(r, elementName ? *elementName : comSymbKept_field(e.cCellNameA), wildcards);
     if (answer)
         outcome = answer->outcome;
     if (outcome < 0)
@@ -427,7 +429,7 @@ static bool definitionCheck(Outcome& o, const Feature& f, const Record& e, const
     return false;
 }
 
-static bool libraryCheck(Outcome& o, const Feature& f, const Record& e)
+static bool libraryCheck(Outcome& o, const Feature& f, const Record& e, const ComSymbKeptText* elementName)
 {
     static Int32 Checks::*const kLibrarySwitches[] = {&Checks::iCellLibrary, &Checks::iCellLibraryChecksum,
                                                       &Checks::iCellLevelChecksum, &Checks::iCellLibraryDate};
@@ -460,7 +462,9 @@ static bool libraryCheck(Outcome& o, const Feature& f, const Record& e)
     const unsigned     asks = unsigned(c.iCellLibrary != 0) | unsigned(c.iDataFieldCount != 0) << 1 |
                           unsigned(!o.stopAtFirst) << 2;
     const ComSymbKeptView asked{asks, c.iCellLibrary ? comSymbKept_field(f.required.cCellLibraryA) : ComSymbKeptText{},
-                                comSymbKept_field(c.iCellName ? f.required.cCellNameA : e.cCellNameA)};
+                                c.iCellName    ? comSymbKept_field(f.required.cCellNameA)
+                                : elementName ? *elementName
+                                               : comSymbKept_field(e.cCellNameA)};
     const KeptLibraryCell* known = keeping ? keptLibraryCells().find(asked) : nullptr;
     LibraryCell            v;
     bool                   named;   /* a library to look in, else the standard ones */
@@ -537,7 +541,7 @@ static bool dataFieldsCheck(Outcome& o, const Feature& f, const Record& e)
 bool comSymbMatch_cell(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element, double scale,
                        double tolerance, double errorScale, const wchar_t* multiScales, wchar_t** differences,
                        bool useRanges, QXLIB_SYMBOLOGYCHECKS* flags, bool stopAtFirst, QXLIB_MATCHSCORE* score,
-                       DgnModelRefP model)
+                       DgnModelRefP model, const ComSymbKeptText* elementCellName)
 {
     if (!feature || !element)
         return true;
@@ -546,7 +550,7 @@ bool comSymbMatch_cell(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENT
     const Record& r = feature->required;
     const Record& e = *element;
 
-    if (c.iCellName && cellNameCheck(o, r, e))
+    if (c.iCellName && cellNameCheck(o, r, e, elementCellName))
         return false;
     if (c.iCellType && choiceCheck(o, r.iGraphicCell == e.iGraphicCell, &Checks::iCellType,
                                    e.iGraphicCell == 1 ? L"Is a graphic cell" : L"Is a point cell"))
@@ -571,7 +575,7 @@ bool comSymbMatch_cell(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENT
                          e.scale.x, e.scale.y))
             return false;
     }
-    if (libraryCheck(o, *feature, e))
+    if (libraryCheck(o, *feature, e, elementCellName))
         return false;
     if (c.iCellTags)
     {

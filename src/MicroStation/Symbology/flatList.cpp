@@ -159,6 +159,33 @@ int flatListFunc_countMatches(QXLIB_FLATFEATURE* member, FLATLIST_COUNTCONTEXT* 
     return 0;
 }
 
+void flatList_beginScoring(FLATLIST_SCORING* scoring, const QXLIB_ELEMENTSYMBOLOGY* element)
+{
+    scoring->element = element;
+    scoring->elmFeatureType = element ? feature_getFeatureTypeBySym(element) : 0;
+    scoring->model = mdlModelRef_getActive();
+    scoring->scale = toolsDrawingScale_getEffective();
+    scoring->tolerance = comSymb_getGlobalErrorUors();
+    scoring->errorScale = tools_getErrorScale(scoring->model);
+    scoring->multiScales = nullptr;
+    comSymb_getActiveScale(nullptr, &scoring->multiScales);
+    scoring->useRanges = gSettings.dialog.conform.scanType.iAllowRanges != 0;
+    comSymb_beginElementSide(&scoring->side, element);
+}
+
+int flatListFunc_getAdvancedMatchScoreFor(QXLIB_FLATFEATURE* member, FLATLIST_SCORING* scoring)
+{
+    if (!member || !scoring || !scoring->element || (member->iFlags & QXFEATURE_FLAG_Group))
+        return 0;
+    member->score = QXLIB_MATCHSCORE{};
+    if (!feature_typesAreCompatible(scoring->elmFeatureType, member->dialog->iType, shapesAsLinear()))
+        return 0;
+    ComSymbLookupRound round(member->iLookupRound);   /* the cell libraries searched once a list */
+    comSymb_matchScored(member->dialog, &scoring->side, scoring->scale, scoring->tolerance, scoring->errorScale,
+                        scoring->multiScales, scoring->useRanges, &member->score, scoring->model);
+    return 0;
+}
+
 int flatListFunc_getAdvancedMatchScore(QXLIB_FLATFEATURE* member, const QXLIB_ELEMENTSYMBOLOGY* element)
 {
     DgnModelRefP model = mdlModelRef_getActive();

@@ -1,6 +1,7 @@
 /* The candidate list: the features that could apply to an unmatched element, each with
    its score for that element. */
 #pragma once
+#include "comSymbMatch.h"
 #include "qxFeature.h"
 #include "qxSymbology.h"
 #include "qxList.h"
@@ -78,6 +79,24 @@ bool flatListFunc_matchId(QXLIB_FLATFEATURE* member, const int* id);
 int flatListFunc_countMatches(QXLIB_FLATFEATURE* member, FLATLIST_COUNTCONTEXT* context);
 /* Score method 2: the weighted comparison of the member's settings with the element. 0. */
 int flatListFunc_getAdvancedMatchScore(QXLIB_FLATFEATURE* member, const QXLIB_ELEMENTSYMBOLOGY* element);
+/* What the weighted scores of a list's members against one element share, worked out once
+   by flatList_beginScoring: the element's feature type, the comparison's settings and the
+   element's side (comSymb_beginElementSide). For one pass over a list: the settings, the
+   record, the level table and the active model must not change while it is in use. */
+struct FLATLIST_SCORING
+{
+    const QXLIB_ELEMENTSYMBOLOGY* element;
+    int                           elmFeatureType;
+    DgnModelRefP                  model;
+    double                        scale, tolerance, errorScale;
+    const wchar_t*                multiScales;
+    bool                          useRanges;
+    ComSymbElementSide            side;
+};
+/* element may be null (nothing is scored then). */
+void flatList_beginScoring(FLATLIST_SCORING* scoring, const QXLIB_ELEMENTSYMBOLOGY* element);
+/* flatListFunc_getAdvancedMatchScore of the scoring's element, the same score. 0. */
+int flatListFunc_getAdvancedMatchScoreFor(QXLIB_FLATFEATURE* member, FLATLIST_SCORING* scoring);
 /* set: stores the given values (each may be null); else reads them back. */
 void flatListFunc_getOrSetScale(UInt8* flagA, UInt8* flagB, double* scale, bool set);
 
