@@ -170,6 +170,11 @@ int ftm_exportHTMLReport(const char* tables, bool askFile, bool openWhenDone, co
     const std::wstring report = reportName(names);
     wchar_t cache[MAXFILELENGTH] = {};
     fDict_getCachePath(cache, nullptr, nullptr, nullptr, gSettings.login.Type, FTMHTML_JOB_FOLDER, nullptr, true);
+    if (!cache[0])
+    {
+        errorMsg_logMessageV(-119, 4, false, TEXT("ERROR: The cache folder is too long to hold the HTML report's job."));
+        return QX_ERROR;
+    }
     const std::wstring jobFolder = cache;
     qxFile_ensurePathExists(asT(jobFolder).c_str(), true);
     const std::wstring job = inFolder(jobFolder, report + L".txt");
