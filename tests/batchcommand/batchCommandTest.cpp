@@ -17,6 +17,7 @@
 #include "batchReportTables.h"
 #include "common/faultSweep.h"
 #include "common/forestFixture.h"
+#include "common/hazardTexts.h"
 #include "common/tempFolder.h"
 #include "dgnData.h"
 #include "draftText.h"
@@ -712,6 +713,44 @@ TEST_F(BatchCommand, SubstitutionRowsApplyWhenEnabledWithTheirOwnCaseAndWildcard
     }
 }
 
+// A substituted text the record's field holds is written whole; a longer one leaves the
+// text as it was and counts an error, instead of writing it cut.
+TEST_F(BatchCommand, ASubstitutedTextLongerThanATextHoldsLeavesTheTextAndCountsAnError)
+{
+    for (size_t length : {size_t(255), size_t(256)})
+    {
+        SCOPED_TRACE(length);
+        newFile("a.dgn");
+        ASSERT_NE(0u, addText(L"MAIN ROAD", {0, 0, 0}));
+        ListModel* list = substDialog_getListModel(true);
+        ASSERT_NE(nullptr, list);
+        mdlListModel_empty(list, true);
+        ListRow* row = mdlListRow_create(list);
+        const std::wstring longer(length, L'S');
+        mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 0), L"1", false);
+        mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 1), L"MAIN ROAD", true);
+        mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 2), longer.c_str(), true);
+        mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 3), L"0", true);
+        mdlListCell_setStringValue(mdlListRow_getCellAtIndex(row, 4), L"1", false);
+        mdlListModel_addRow(list, row);
+        DICTIONARY_SETTINGS_BATCH_COMMANDS& commands = gSettings.dialog.batchProcess.commands;
+        commands.iSubstitutions = 1;
+        commands.substitutions.iWildcards = 0;
+        commands.iReplaceWithAction = 0;
+        gSettings.dialog.batchProcess.biPreview = false;
+        for (int kind : reporttest::kAllKinds)
+            reportXMl_destroyDomRefAndRootNode(kind);
+        createSearchTables();
+
+        const ScanStatisticsS stats = searchActiveModel();
+        const bool fits = length == 255;
+        EXPECT_EQ(std::vector<std::wstring>{fits ? longer : L"MAIN ROAD"}, textStrings());
+        EXPECT_EQ(fits ? 1 : 0, stats.counts[SCAN_STAT_CHANGED]);
+        EXPECT_EQ(fits ? 0 : 1, stats.counts[SCAN_STAT_ERRORS]);
+        mdlSystem_closeDesignFile();
+    }
+}
+
 TEST_F(BatchCommand, PlainTextsBecomeBilingualTextsOnce)
 {
     newFile("a.dgn");
@@ -968,6 +1007,38 @@ TEST_F(BatchBilingual, BackslashesComeBackAsTheyWere)
     open("a.dgn");
     EXPECT_EQ((std::vector<std::wstring>{L"C:\\new\\plans", L"a\\\\b\\", L"D:\\data\\x\nY", L"Ligne\nA"}),
               textStrings());
+}
+
+/* Property: bilingual texts holding anything (line breaks, backslashes, both quotes, '#',
+   ';', ',', outer blanks, non-ASCII letters) come back from their export imported again. */
+TEST_F(BatchBilingual, AnyTextsComeBackThroughTheExportAndImport)
+{
+    qmtest::HazardTexts hazards(11);
+    const std::vector<std::wstring> firsts = hazards.batch(16, true), seconds = hazards.batch(16, true);
+    auto bytes = [](const std::wstring& wide) {
+        std::string out;
+        for (wchar_t c : wide)
+            out += char(c);   // the generator's letters are Windows-1252
+        return out;
+    };
+    newFile("any.dgn");
+    for (size_t i = 0; i < firsts.size(); ++i)
+        placeBilingual((bytes(firsts[i]) + "\\n").c_str(), bytes(seconds[i]).c_str(), {10, 20.0 * double(i), 0});
+    mdlSystem_saveDesignFile();
+    std::vector<std::wstring> placed = textStrings();
+    ASSERT_EQ(2 * firsts.size(), placed.size());
+    ASSERT_EQ(firsts.size(), exportFiles({"any.dgn"}).size());
+
+    newFile("start.dgn");
+    ScanStatisticsS stats{};
+    EXPECT_EQ(0, import(&stats, output));
+    EXPECT_EQ(int(firsts.size()), stats.counts[SCAN_STAT_IMPORTED]) << messagesText();
+    EXPECT_EQ(0, stats.counts[SCAN_STAT_ERRORS]) << messagesText();
+    open("any.dgn");
+    std::vector<std::wstring> back = textStrings();
+    std::sort(placed.begin(), placed.end());
+    std::sort(back.begin(), back.end());
+    EXPECT_EQ(placed, back) << reporttest::readFile(output);
 }
 
 /* An import whose new text the file refuses keeps the old text: nothing is deleted. */

@@ -241,6 +241,37 @@ TEST_F(BatchLoop, RowsAreOpenedInTurnAndTheirCountsSummed)
     EXPECT_FALSE(gSettings.dialog.report.bGenerating);
 }
 
+// A row's drawing is opened by its whole name, up to the longest a display name holds,
+// in a report run (through its master) and in a command run.
+TEST_F(BatchLoop, ARowsDrawingIsOpenedByItsWholeName)
+{
+    const std::string folder(100, 'd');
+    fs::create_directories(dir / folder);
+    for (size_t length : {size_t(QXDGNFILE_FILENAME_SIZE - 1), size_t(QXDGNFILE_FILENAME_SIZE)})
+    {
+        const size_t named = length - dir.wstring().size() - 1 - folder.size() - 1 - 4;
+        const std::string name = folder + "/" + std::string(named, char('e' + length % 2)) + ".dgn";
+        writeFile(name.c_str(), {});
+        const std::wstring drawing = path(name.c_str());
+        ASSERT_EQ(length, drawing.size());
+        for (bool reportRun : {true, false})
+        {
+            SCOPED_TRACE(std::to_string(length) + (reportRun ? " report run" : " command run"));
+            gCalls.clear();
+            stats = ScanStatisticsS{};
+            if (list)
+                mdlStringList_destroy(list);
+            makeList({{drawing}});
+            EXPECT_EQ(0, run(reportRun));
+            ASSERT_EQ(1u, gCalls.size());
+            // the model of the drawing that was opened (the host names its file cut at 255)
+            EXPECT_EQ(0u, gCalls[0].model.find(fileName(drawing.c_str()).substr(0, named - 1)));
+            EXPECT_EQ(fileName(drawing.c_str()), gCalls[0].master);
+            EXPECT_EQ(0, stats.counts[SCAN_STAT_SKIPPED]);
+        }
+    }
+}
+
 TEST_F(BatchLoop, WithoutAListTheReportsListRunsBuiltForTheActiveModelWhenThereIsNone)
 {
     // none yet: built for the active model, run, and gone with the run

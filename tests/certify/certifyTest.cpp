@@ -186,11 +186,14 @@ protected:
         wmtest::Watermarks::TearDown();
     }
 
+    /* the loaded tables a run names */
+    std::wstring tables = L"ROADS";
+
     int run(bool place, bool verify = false, QXLIB_LINKEDLISTNODE* changes = nullptr)
     {
         std::vector<TChar> out(CERTIFY_REPORT_TEXT_CHARS, 0);
         int status = certify_processFile(path.c_str(), nullptr, &args, out.data(), 0, nullptr, &user,
-                                         T(L"ROADS").c_str(), runSettings, nullptr, place, verify, true, &options, -1,
+                                         T(tables).c_str(), runSettings, nullptr, place, verify, true, &options, -1,
                                          &checksum, 0, nullptr, changes, &watermarks, &skipped, &markers);
         text.clear();
         for (const TChar* p = out.data(); *p; ++p)
@@ -842,6 +845,96 @@ TEST_F(CertifyPlacing, AnExclusionListTheWatermarkCannotHoldIsRefused)
         }
         runSettings = nullptr;
     }
+}
+
+// The level and reference lists a watermark keeps are stored whole or the drawing is not
+// certified: a list its linkage holds is stored as configured; a longer one is refused,
+// naming its variable, with nothing placed.
+TEST_F(CertifyPlacing, LevelAndReferenceListsTheWatermarkCannotHoldAreRefused)
+{
+    // "LIST001,LIST002,..." of the given length
+    const auto list = [](size_t length) {
+        std::wstring out;
+        for (int i = 1; out.size() + 8 <= length; ++i)
+            out += (out.empty() ? L"" : L",") + std::wstring(L"LIST") + std::wstring(i < 10 ? L"00" : i < 100 ? L"0" : L"") +
+                   std::to_wstring(i);
+        return out.append(length - out.size(), L'X');   // the last name made longer
+    };
+    using Field = TChar(WATERMARK_INFO::*)[512];
+    const struct
+    {
+        TChar* DICTIONARY_SETTINGS_CONFIG::* configured;
+        Field                                stored;
+        const wchar_t*                       variable;
+        const wchar_t*                       refused;
+    } lists[] = {
+        {&DICTIONARY_SETTINGS_CONFIG::cWatermarkLevelExclusionsP, &WATERMARK_INFO::excludedLevels,
+         L"_QUILLMARSH_WATERMARK_LEVEL_EXCLUSIONS", L"EXCLUDED LEVEL LIST TOO LONG"},
+        {&DICTIONARY_SETTINGS_CONFIG::cCheckIgnoredLevelsP, &WATERMARK_INFO::ignoredLevels,
+         L"_QUILLMARSH_CHECK_IGNORED_LEVELS", L"IGNORED LEVEL LIST TOO LONG"},
+        {&DICTIONARY_SETTINGS_CONFIG::cReportIgnoredRefFilesP, &WATERMARK_INFO::excludedRefFiles,
+         L"_QUILLMARSH_REPORT_IGNORED_REFFILES", L"IGNORED REFERENCE FILE LIST TOO LONG"},
+    };
+    for (const auto& l : lists)
+        for (size_t length : {size_t(503), size_t(504)})
+        {
+            SCOPED_TRACE(testing::PrintToString(std::wstring(l.variable)) + " " + std::to_string(length));
+            TearDown();
+            SetUp();
+            std::basic_string<TChar> configured = T(list(length));
+            ASSERT_EQ(length, configured.size());
+            TChar* const saved = gSettings.config.*l.configured;
+            gSettings.config.*l.configured = configured.data();
+            addMarker();
+            graphical();   // the refusal is shown
+            hostTesting::clearMessageBoxes();
+            run(true);
+            gSettings.config.*l.configured = saved;
+            if (length == 503)
+            {
+                EXPECT_EQ(L"CERTIFIED", statuses().front()) << std::string(text.begin(), text.end());
+                wmtest::Record stored;
+                ASSERT_EQ(0, wmtest::readBack(watermarkPos(), stored.get()));
+                EXPECT_EQ(list(length), wmtest::W(stored.get()->*l.stored));
+                continue;
+            }
+            EXPECT_EQ(l.refused, statuses().front()) << std::string(text.begin(), text.end());
+            EXPECT_EQ(0u, watermarkPos());
+            const std::vector<std::wstring> boxes = boxTexts();
+            ASSERT_EQ(1u, boxes.size());
+            EXPECT_NE(std::wstring::npos, boxes[0].find(l.variable)) << boxes[0];
+        }
+}
+
+// The loaded tables are stored whole in the watermark or the drawing is not certified: a
+// list cut to the record's field would differ from a later run's tables.
+TEST_F(CertifyPlacing, LoadedTablesTheWatermarkCannotHoldAreRefused)
+{
+    for (size_t length : {size_t(255), size_t(256)})
+    {
+        SCOPED_TRACE(length);
+        TearDown();
+        SetUp();
+        tables = std::wstring(length - 6, L'T') + L",ROADS";
+        addMarker();
+        graphical();   // the refusal is shown
+        hostTesting::clearMessageBoxes();
+        run(true);
+        if (length == 255)
+        {
+            EXPECT_EQ(L"CERTIFIED", statuses().front()) << std::string(text.begin(), text.end());
+            wmtest::Record stored;
+            ASSERT_EQ(0, wmtest::readBack(watermarkPos(), stored.get()));
+            EXPECT_EQ(tables, wmtest::W(stored->featureTables));
+            continue;
+        }
+        EXPECT_EQ(L"FEATURE TABLE LIST TOO LONG", statuses().front()) << std::string(text.begin(), text.end());
+        EXPECT_EQ(0u, watermarkPos());
+        const std::vector<std::wstring> boxes = boxTexts();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_NE(std::wstring::npos, boxes[0].find(L"feature tables are 256 characters long")) << boxes[0];
+    }
+    tables = L"ROADS";
 }
 
 // The cells an existing valid watermark leaves out are added to the stored list, which

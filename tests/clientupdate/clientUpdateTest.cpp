@@ -1,4 +1,5 @@
-// Client program-file updates from the server and the server version upgrade.
+// Client program-file updates from the server, the host application file's rewrite and the
+// server version upgrade.
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -6,8 +7,10 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include "admin.h"
 #include "comLog.h"
+#include "common/faultSweep.h"
 #include "common/tempFolder.h"
 #include "host/testing.h"
 #include "host/testingWin.h"
@@ -177,6 +180,33 @@ protected:
             if (e.kind == hostTesting::HostEvent::DialogOpened && e.number == QXLIB_DIALOGID_MsgBoxRadio)
                 return true;
         return false;
+    }
+    // The host application file below _USTN_APPL (defined here), the server's
+    // networked-workspace file it includes (made here) and the text a rewrite gives it.
+    struct ApplFile
+    {
+        fs::path    file, networked;
+        std::string rewritten;
+    };
+    ApplFile hostApplicationFile()
+    {
+        const fs::path appl = temp / "appl";
+        fs::create_directories(appl);
+        define(L"_USTN_APPL", appl.wstring() + L"/", CFGVAR_LEVEL_Predefined);
+        std::string format = hostTesting::toUtf8(qxTCharWide(qxMisc_getMSFormatString(true)));
+        std::replace(format.begin(), format.end(), ' ', '_');
+        const std::string included = "$(QUILLMARSH_SERVER_DIR)Config\\Networked_Workspace_Settings_for_" + format + ".cfg";
+        ApplFile out = {appl / "Quillmarsh.cfg", server / "Config" / ("Networked_Workspace_Settings_for_" + format + ".cfg"),
+                        "#\n"
+                        "# Include the template client configuration file located on the server, if it is found.\n"
+                        "#\n"
+                        "%if !defined (QUILLMARSH_SERVER_DIR)\n"
+                        "\t%if exists (" + included + ")\n"
+                        "\t\t%include " + included + "\n"
+                        "\t%endif\n"
+                        "%endif\n"};
+        std::ofstream(out.networked) << "# n\n";
+        return out;
     }
     static std::vector<std::pair<UInt64, std::wstring>> queuedCommands()
     {
@@ -561,6 +591,109 @@ TEST_F(ClientUpdate, TheHostApplicationFileIncludesTheServerSettings)
         EXPECT_EQ(c.expected, fs::exists(applFile) ? slurp(applFile) : std::string());
         EXPECT_TRUE(logged(c.logLine)) << logText();
     }
+}
+
+// A rewrite over an old host application file keeps that file's permissions (it may be
+// shared by the computer's users), a new file gets those any new file there has; nothing is
+// left beside it.
+TEST_F(ClientUpdate, TheHostApplicationFileKeepsItsPermissions)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct Case
+    {
+        const char* what;
+        int         before;   // -1: no file (then written only while the client folder is undefined)
+        int         after;
+    } cases[] = {
+        {"a shared file", 0664, 0664},
+        {"a group's file", 0640, 0640},
+        {"a new file", -1, int(0666 & ~mask)},
+    };
+    const ApplFile appl = hostApplicationFile();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        define(L"QUILLMARSH_CLIENT_DIR", client.wstring() + L"/");
+        fs::remove(appl.file);
+        if (c.before >= 0)
+        {
+            std::ofstream(appl.file) << "# old\n";
+            fs::permissions(appl.file, fs::perms(c.before));
+        }
+        else
+            mdlSystem_deleteCfgVar(L"QUILLMARSH_CLIENT_DIR");
+        Int32 step = 1;
+        serverSetup_checkForUpdates(false, &step);
+        EXPECT_EQ(appl.rewritten, slurp(appl.file));
+        EXPECT_EQ(fs::perms(c.after), fs::status(appl.file).permissions() & fs::perms::mask);
+        EXPECT_EQ((std::vector<std::string>{"Quillmarsh.cfg"}), filesIn(appl.file.parent_path()));
+    }
+}
+
+// A rewrite of the host application file that fails at its create, its write or its rename
+// is logged as an error naming the file, which stays as it was with nothing beside it.
+TEST_F(ClientUpdate, AFailedRewriteOfTheHostApplicationFileIsLoggedAndChangesNothing)
+{
+    const struct
+    {
+        const char*        what;
+        unsigned           kind;
+        hostTesting::Fault fault;
+    } cases[] = {
+        {"create", hostTesting::FaultCreate, hostTesting::Fault::AccessDenied},
+        {"write", hostTesting::FaultWrite, hostTesting::Fault::DiskFull},
+        {"rename", hostTesting::FaultRename, hostTesting::Fault::Sharing},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        fs::remove_all(logs);
+        SetUp();
+        const ApplFile appl = hostApplicationFile();
+        std::ofstream(appl.file) << "# old\n";
+        hostTesting::armFaults(1, c.fault, c.kind);
+        Int32 step = 1;
+        serverSetup_checkForUpdates(false, &step);
+        hostTesting::disarmFaults();
+        EXPECT_EQ("# old\n", slurp(appl.file));
+        EXPECT_EQ((std::vector<std::string>{"Quillmarsh.cfg"}), filesIn(appl.file.parent_path()));
+        EXPECT_TRUE(logged(") ERROR: Application config file '" + appl.file.string() + "' could not be written."))
+            << logText();
+    }
+}
+
+// The rewrite swept over the stand-in's injected faults, over an old file and as a new one:
+// the new file whole, or the old one byte for byte (or none) with nothing beside it; ended
+// at each call, the next start finds old or new and leaves nothing beside. The start-up
+// reports a failed rewrite only in its log (checked above), so a run counts as done when
+// the file holds the new text.
+TEST_F(ClientUpdate, EveryWriteOfTheHostApplicationFileSurvivesItsFailureAndItsInterruption)
+{
+    const ApplFile appl = hostApplicationFile();
+    const std::vector<fs::path> watched = {appl.file.parent_path()};
+    const auto rewrite = [&] {
+        Int32 step = 1;
+        serverSetup_checkForUpdates(false, &step);
+        return fs::exists(appl.file) && slurp(appl.file) == appl.rewritten;
+    };
+    qmtest::SweepJob jobs[] = {
+        {"over an old file", watched,
+         [&] {
+             define(L"QUILLMARSH_CLIENT_DIR", client.wstring() + L"/");
+             qmtest::restore(watched, {{appl.file.string(), "# old\n"}});
+         },
+         rewrite},
+        {"a new file", watched,
+         [&] {
+             mdlSystem_deleteCfgVar(L"QUILLMARSH_CLIENT_DIR");
+             qmtest::restore(watched, {});
+         },
+         rewrite},
+    };
+    for (qmtest::SweepJob& job : jobs)
+        EXPECT_GT(qmtest::sweep(job), 1u);
 }
 
 TEST_F(ClientUpdate, ANewerServerVersionIsOfferedToTheAdministrator)

@@ -1,11 +1,14 @@
 // The CSV settings file: what a save writes and a load reads back, the column count a file
-// cannot push past the column arrays, and files that change nothing.
+// cannot push past the column arrays, files that change nothing, and a save's failure or
+// interruption.
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include "common/faultSweep.h"
 #include "csvpreview/csvPreviewFixture.h"
 #include "fileCSVPreview.h"
 #include "host/testing.h"
@@ -164,16 +167,60 @@ TEST_F(CsvSettingsFile, CommandsNeedLoginAndEditRight)
     EXPECT_STREQ("{Comma}", settings().cSeparatorA);
 }
 
-// A save over an existing file replaces it whole and leaves nothing beside it.
+// A save over an existing file replaces it whole with that file's permissions (a shared
+// settings file stays shared), a new file gets those any new file there has; nothing is
+// left beside it.
 TEST_F(CsvSettingsFile, SaveReplacesTheOldFile)
 {
-    const fs::path path = writeFile("old.xml", "old contents");
-    ASSERT_EQ(0, fileCSV_saveSettings(path.wstring().c_str()));
-    EXPECT_NE(std::string::npos, read(path).find("<CSV_Import_Settings"));
-    int files = 0;
-    for (const auto& entry : fs::directory_iterator(temp.path()))
-        files += entry.is_regular_file();
-    EXPECT_EQ(1, files);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct Case
+    {
+        const char* what;
+        int         before;   // -1: no file
+        int         after;
+    } cases[] = {
+        {"a file as the folder makes them", int(0666 & ~mask), int(0666 & ~mask)},
+        {"a shared file", 0664, 0664},
+        {"a group's file", 0640, 0640},
+        {"a new file", -1, int(0666 & ~mask)},
+    };
+    const fs::path path = temp / "old.xml";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove(path);
+        if (c.before >= 0)
+        {
+            writeFile("old.xml", "old contents");
+            fs::permissions(path, fs::perms(c.before));
+        }
+        ASSERT_EQ(0, fileCSV_saveSettings(path.wstring().c_str()));
+        EXPECT_NE(std::string::npos, read(path).find("<CSV_Import_Settings"));
+        EXPECT_EQ(fs::perms(c.after), fs::status(path).permissions() & fs::perms::mask);
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(temp.path()))
+            files += entry.is_regular_file();
+        EXPECT_EQ(1, files);
+    }
+}
+
+// The save swept over the stand-in's injected faults, over an existing file and as a new
+// one: the new file whole and success, or a failure with the old one byte for byte and
+// nothing beside it; ended at each call, the next save finds old or new and leaves
+// nothing beside.
+TEST_F(CsvSettingsFile, EveryWriteOfASaveSurvivesItsFailureAndItsInterruption)
+{
+    setDistinct();
+    const fs::path folder = temp / "settings", path = folder / "import.xml";
+    const std::vector<fs::path> watched = {folder};
+    const auto save = [&] { return fileCSV_saveSettings(path.wstring().c_str()) == 0; };
+    qmtest::SweepJob jobs[] = {
+        {"over an old file", watched, [&] { qmtest::restore(watched, {{path.string(), "<old/>\n"}}); }, save},
+        {"a new file", watched, [&] { qmtest::restore(watched, {}); }, save},
+    };
+    for (qmtest::SweepJob& job : jobs)
+        EXPECT_GT(qmtest::sweep(job), 1u);
 }
 
 // Loading with the preview open shows the preview again with the loaded settings.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include "qxDgnFile.h"
+#include "common/hazardTexts.h"
 #include "qxStringMatchWildcards.h"
 
 TEST(DisplayNames, BuildFromParts)
@@ -15,6 +16,12 @@ TEST(DisplayNames, BuildFromParts)
         {nullptr, nullptr, nullptr, true, L"C:\\data\\site.dgn"},
         {L"Design", nullptr, L" | ", false, L"site.dgn | Design"},
         {L"Design", nullptr, L"1234567890", false, L"site.dgn1234567Design"},
+        // a part the readers would split or trim goes in quotes, inner quotes doubled
+        {L"Sheet, 1", L"Ref,1", nullptr, false, L"\"Ref,1\", site.dgn, \"Sheet, 1\""},
+        {L"6\" pipe", nullptr, nullptr, false, L"site.dgn, \"6\"\" pipe\""},
+        {L" Plan ", nullptr, nullptr, false, L"site.dgn, \" Plan \""},
+        {L"a|b", nullptr, L" | ", false, L"site.dgn | \"a|b\""},
+        {L"a b;#\u00c5'", nullptr, nullptr, false, L"site.dgn, a b;#\u00c5'"},
     };
     for (const Case& c : cases)
     {
@@ -63,6 +70,31 @@ TEST(DisplayNames, BuildThenParseRoundTrips)
     EXPECT_STREQ(L"Design", model);
 }
 
+/* Property: any logical, file and model name (commas, quotes, outer blanks, line breaks,
+   '#', ';' and non-ASCII letters) comes back from the display name built of them, through
+   the display-name parser and, without a logical name, the file and model splitter. */
+TEST(DisplayNames, AnyPartsComeBack)
+{
+    qmtest::HazardTexts texts(21);
+    const std::vector<std::wstring> parts = texts.batch(240, true);
+    for (size_t i = 0; i + 2 < parts.size(); i += 3)
+    {
+        const std::wstring &logical = parts[i], &file = parts[i + 1], &model = parts[i + 2];
+        wchar_t built[QXDGNFILE_DISPLAYNAME_SIZE];
+        ASSERT_EQ(0, qxDgnFile_buildDisplayName(built, file.c_str(), model.c_str(), logical.c_str(), nullptr, true));
+        wchar_t l[QXDGNFILE_LOGICAL_SIZE], f[QXDGNFILE_FILENAME_SIZE], m[QXDGNFILE_MODELNAME_SIZE];
+        ASSERT_EQ(0, qxDgnFile_parseDisplayName(built, f, m, l)) << testing::PrintToString(built);
+        EXPECT_EQ(logical, l) << testing::PrintToString(built);
+        EXPECT_EQ(file, f) << testing::PrintToString(built);
+        EXPECT_EQ(model, m) << testing::PrintToString(built);
+
+        ASSERT_EQ(0, qxDgnFile_buildDisplayName(built, file.c_str(), model.c_str(), nullptr, nullptr, true));
+        ASSERT_EQ(0, qxDgnFile_splitFileNameModelName(built, f, m));
+        EXPECT_EQ(file, f) << testing::PrintToString(built);
+        EXPECT_EQ(model, m) << testing::PrintToString(built);
+    }
+}
+
 /* A part in double quotes comes back whole, its doubled quotes as one: a name holding the
    separator can be given quoted. */
 TEST(DisplayNames, QuotedPartsComeBackWhole)
@@ -89,6 +121,10 @@ TEST(SplitFileNameModelName, AtTheFirstComma)
         {L"site.dgn,Des,ign", L"site.dgn", L"Des,ign"},
         {L"site.dgn", L"site.dgn", L""},
         {L",Design", L"", L"Design"},
+        // quoted parts are read whole, as display names write them
+        {L"\"/d/a,b.dgn\" , \"Sheet, 1\"", L"/d/a,b.dgn", L"Sheet, 1"},
+        {L"site.dgn, \" 6\"\" pipe \"", L"site.dgn", L" 6\" pipe "},
+        {L" \"a,b.dgn\"", L"a,b.dgn", L""},
     };
     for (const Case& c : cases)
     {
@@ -110,6 +146,13 @@ TEST(FileNameModelNameInList, EntriesAtLevelOne)
         {L"site.dgn,Design", L"road*,Des*", false},                // file pattern must match too
         {L"site.dgn,Design", L"site*,Sheet", false},
         {L"site.dgn,Design", L"\"site.dgn,Design\"", true},        // quoted entry keeps its comma
+        // a display name's quoted parts are matched as the names they hold
+        {L"\"a,b.dgn\", \"Sheet, 1\"", L"a*,Sheet*", true},
+        {L"site.dgn, \"6\"\" pipe\"", L"site*,6*pipe", true},
+        // the active model's display name, the default entry of a model list, names it
+        {L"site.dgn, \"Sheet, 1\"", L"site.dgn, \"Sheet, 1\"", true},
+        {L"site.dgn, \"Sheet, 1\"", L"site.dgn, \"Sheet, 2\"", false},
+        {L"\"a,b.dgn\", Design", L"\"a,b.dgn\", Design", true},
         {L"site.dgn", L"*.dgn", true},
         {L"site.dgn", L"*.cel", false},
         {L"site.dgn,Design", L"site.dgn", true},                   // a file entry ignores the model

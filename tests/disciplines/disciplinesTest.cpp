@@ -316,6 +316,28 @@ TEST_F(Disciplines, ActiveDataFolderIsTheConfiguredOneOrTheJoinedName)
     EXPECT_STREQ(L"D:\\Dicts\\", folder);
 }
 
+// A joined folder out cannot hold is refused with out empty: a cut folder names another
+// discipline's folder or none.
+TEST_F(Disciplines, AJoinedFolderLongerThanItsBufferIsRefused)
+{
+    const std::wstring base = L"C:\\" + std::wstring(MAXDIRLENGTH - 20, L's');
+    const struct
+    {
+        size_t name;   // the discipline name's length
+        int    status;
+    } cases[] = {{MAXDIRLENGTH - 2 - base.size(), 0}, {MAXDIRLENGTH - 1 - base.size(), 32768}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::wstring name(c.name, L'R');
+        wchar_t folder[MAXDIRLENGTH + 1];
+        std::wmemset(folder, L'x', MAXDIRLENGTH + 1);
+        EXPECT_EQ(c.status, disciplines_getActiveDir(folder, base.c_str(), name.c_str()));
+        EXPECT_EQ(c.status == 0 ? base + L"\\" + name : std::wstring(), std::wstring(folder));
+        EXPECT_EQ(L'x', folder[MAXDIRLENGTH]);
+    }
+}
+
 TEST_F(Disciplines, BrowsingFolderFromTheVariableOrTheEditedUsersStandard)
 {
     wchar_t folder[MAXDIRLENGTH] = {};

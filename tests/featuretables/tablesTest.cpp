@@ -9,6 +9,7 @@
 #include <vector>
 #include "featureEdit.h"
 #include "featureTables.h"
+#include "disciplines.h"
 #include "common/forestFixture.h"
 #include "common/matchFixture.h"
 #include "mdlDialog.h"
@@ -522,6 +523,70 @@ TEST_F(TablesBackup, MissingOriginalAndUnsafeNamesAreRefused)
     EXPECT_EQ(32768, featureTable_backup("..\\..\\x", false));
     EXPECT_TRUE(hostTesting::messageBoxes().empty());
     EXPECT_EQ((std::vector<std::string>{}), files());
+}
+
+// A path of the table or of its backup that its buffer cannot hold is refused and reported,
+// with nothing copied and the table kept: a cut path names another file.
+TEST_F(TablesBackup, APathLongerThanItsBufferIsRefusedAndTheTableKept)
+{
+    // the data folder from the variable, named as on disk (the host maps no longer path):
+    // the test's folder and four folders of 200 characters
+    std::wstring folder = dir.wstring() + L"/D";
+    std::string  onDisk = "D";
+    for (char c : {'a', 'b', 'c', 'd'})
+    {
+        folder += L"/" + std::wstring(200, wchar_t(c));
+        onDisk += "/" + std::string(200, c);
+    }
+    ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(DISCIPLINES_DICT_DIR_VAR, folder.c_str(), CFGVAR_LEVEL_User));
+    std::filesystem::create_directories(dir / onDisk / "Backup");
+    const size_t dictionary = folder.size() + std::strlen("/") + std::strlen(".dict");
+    const size_t copy = folder.size() + std::strlen("/Backup/") + std::strlen("_1.dict");
+    const struct
+    {
+        const char* name;
+        size_t      table;   // the table name's length
+        bool        backup;  // else the table's own path alone
+        bool        fits;
+    } cases[] = {
+        {"the table's path fits exactly", MAXFILELENGTH - 1 - dictionary, false, true},
+        {"the table's path one over", MAXFILELENGTH - dictionary, false, false},
+        {"the backup's path one over", MAXFILELENGTH - copy, true, false},
+        {"the table's path one over, backed up", MAXFILELENGTH - dictionary, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string table(c.table, 'T');
+        write((onDisk + "/" + table + ".dict").c_str(), "current");
+        gSettings.graphicsMode = true;
+        hostTesting::clearMessageBoxes();
+        TChar path[MAXFILELENGTH + 1];
+        std::fill(std::begin(path), std::end(path), TChar('x'));
+        if (c.backup)
+            EXPECT_EQ(32768, featureTable_backup(table.c_str(), true));
+        else
+            EXPECT_EQ(c.fits ? 0 : 32768, featureTable_getDictionaryPath(path, table.c_str(), L"dict", nullptr));
+        EXPECT_EQ(TChar('x'), path[MAXFILELENGTH]);
+        if (c.fits)
+        {
+            EXPECT_EQ(folder + L"/" + std::wstring(table.begin(), table.end()) + L".dict", std::wstring(path, path + std::char_traits<TChar>::length(path)));
+            EXPECT_TRUE(hostTesting::messageBoxes().empty());
+        }
+        else
+        {
+            if (!c.backup)
+                EXPECT_EQ(TChar(0), path[0]);
+            EXPECT_TRUE(std::filesystem::is_empty(dir / onDisk / "Backup"));
+            EXPECT_EQ("current", bytes((onDisk + "/" + table + ".dict").c_str()));
+            ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+            const std::wstring& text = hostTesting::messageBoxes()[0].text;
+            EXPECT_EQ(0u, text.find(L"ERROR: The ")) << hostTesting::toUtf8(text);
+            EXPECT_NE(std::wstring::npos, text.find(L" is too long: 1024 characters, at most 1023.")) << hostTesting::toUtf8(text);
+        }
+        std::filesystem::remove(dir / (onDisk + "/" + table + ".dict"));
+    }
+    mdlSystem_deleteCfgVar(DISCIPLINES_DICT_DIR_VAR);
 }
 
 // a drawing with level "Walls", line style "Dash" and font "Arial" (the active font)

@@ -15,6 +15,7 @@
 #include "featureTables.h"
 #include "fileHooks.h"
 #include "fileImport.h"
+#include "fileImportReaders.h"
 #include "fteDialog.h"
 #include "fteDialogAccess.h"
 #include "host/testing.h"
@@ -265,6 +266,54 @@ TEST_F(FileImport, ImportedFeaturesLandAtTheSelectionAndMarkItsTable)
         EXPECT_TRUE(modified(c.modifiedTable));
         EXPECT_FALSE(modified(c.untouchedTable));
         EXPECT_EQ(fs::path(gSettings.lastImportFile), dictFolder / "NEW.dict");
+    }
+}
+
+// The imported file is remembered by its whole path (the CSV preview reads it again by that
+// name); a path the field cannot hold is refused and reported before anything is read.
+TEST_F(FileImport, TheLastFileKeepsItsWholePathOrTheReaderRefusesIt)
+{
+    // a dictionary in folders of 200 characters whose path has the given length
+    const auto dictionaryOf = [&](size_t length) {
+        fs::path path = dictFolder;
+        while (length - path.native().size() > 208)
+            path /= std::string(200, 'd');
+        fs::create_directories(path);
+        return path / (std::string(length - path.native().size() - 1 - 5, 'n') + ".dict");
+    };
+    const struct
+    {
+        const char* name;
+        size_t      length;
+        bool        read;
+    } cases[] = {{"a path that fits exactly", MAXFILELENGTH - 1, true}, {"one over", MAXFILELENGTH, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dictionaryOf(c.length);
+        ASSERT_EQ(c.length, path.native().size());
+        writeDictionary(path, {"New A"});
+        unloadTables();
+        loadTables();
+        featureTable_initialise();
+        ASSERT_TRUE(hostTesting::selectRow(FTEDIALOG_ID, RTYPE_ListBox, FTEDIALOG_LISTBOX, -1));
+        gSettings.lastImportFile[0] = 0;
+        hostTesting::clearMessageBoxes();
+        const std::wstring given = wide(path);
+        if (c.read)
+        {
+            EXPECT_EQ(0, fDict_importDictionary(given.c_str()));
+            EXPECT_EQ("ROADS(Kerbs(Kerb,Kerb Dashed),Centre Line,New A),BUILDINGS(Door,Label)", shape());
+            EXPECT_EQ(given, std::wstring(gSettings.lastImportFile));
+            EXPECT_TRUE(hostTesting::messageBoxes().empty());
+            continue;
+        }
+        EXPECT_EQ(QX_ERROR, fDict_readFeatureDictionary(&gSettings, given.c_str()));
+        EXPECT_EQ(kTables, shape());
+        EXPECT_EQ(L"", std::wstring(gSettings.lastImportFile));
+        ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+        EXPECT_EQ(0u, hostTesting::messageBoxes()[0].text.find(L"ERROR: The file's path is too long: 1024 characters, at most 1023."))
+            << hostTesting::messageBoxes()[0].text;
     }
 }
 

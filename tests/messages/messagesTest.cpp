@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <gtest/gtest.h>
 #include "common/faultSweep.h"
+#include "common/hazardTexts.h"
 #include "common/tempFolder.h"
 #include "disciplineFile.h"
 #include "qxFileLock.h"
@@ -259,6 +260,81 @@ TEST_F(NativeMailbox, MessagesRoundTripInEveryMailbox)
             EXPECT_EQ(mailbox, got[i].mailbox);
         }
     }
+}
+
+/* Property: any message text (line breaks, backslashes, both quotes, '#', ';', ',', outer
+   blanks, non-ASCII letters) and any sender or recipient list comes back from a native
+   mailbox, or the export refuses the mailbox and leaves the stored one as it was. A user
+   line holds no line break. */
+TEST_F(NativeMailbox, AnyFieldsComeBackOrTheMailboxIsRefused)
+{
+    qmtest::HazardTexts texts(29);
+    const std::vector<std::wstring> bodies = texts.batch(60, true), users = texts.batch(60, true);
+    auto cp1252 = [](const std::wstring& wide) {
+        std::string out;
+        for (wchar_t c : wide)
+            out += char(c);   // the generator's letters are all below 256
+        return out;
+    };
+    Mailbox kept({message("a", "", "kept", 0)});
+    ASSERT_EQ(0, toolsMessages_exportAllMessages(kept.list, TOOLS_MAILBOX_Sent, L"bob"));
+    for (size_t i = 0; i < bodies.size(); ++i)
+    {
+        const std::string body = cp1252(bodies[i]) + (i % 3 ? "\\n\\" : ""), user = cp1252(users[i]);
+        const std::string what = testing::PrintToString(user) + " / " + testing::PrintToString(body);
+        for (int mailbox : {TOOLS_MAILBOX_Inbox, TOOLS_MAILBOX_Sent})
+        {
+            const char* file = mailbox == TOOLS_MAILBOX_Inbox ? "Msg_Inbox_bob.message" : "Msg_Sent_bob.message";
+            const std::string before = bytes(file);
+            TOOLS_MESSAGE m = message(mailbox == TOOLS_MAILBOX_Inbox ? user.c_str() : "bob",
+                                      mailbox == TOOLS_MAILBOX_Inbox ? "bob" : user.c_str(), body.c_str(), 1, 1700000000);
+            Mailbox out({m});
+            const int status = toolsMessages_exportAllMessages(out.list, mailbox, L"bob");
+            if (user.find_first_of("\r\n") != std::string::npos)
+            {
+                EXPECT_EQ(QX_ERROR, status) << what;
+                EXPECT_EQ(before, bytes(file)) << what;
+                continue;
+            }
+            ASSERT_EQ(0, status) << what;
+            const std::vector<TOOLS_MESSAGE> got = stored(L"bob", mailbox);
+            ASSERT_EQ(1u, got.size()) << what;
+            EXPECT_STREQ(m.from, got[0].from) << what;
+            EXPECT_STREQ(m.to, got[0].to) << what;
+            EXPECT_STREQ(m.text, got[0].text) << what;
+        }
+    }
+}
+
+/* Property: any logins (commas, both quotes, outer blanks, '#', ';', non-ASCII letters) put
+   into a recipient list come back from it in order; a list written before reads as it
+   always did; a message sent to a login holding a comma reaches that login. */
+TEST_F(NativeMailbox, AnyRecipientListComesBack)
+{
+    qmtest::HazardTexts texts(31);
+    const std::vector<std::wstring> logins = texts.batch(90, false);
+    for (size_t i = 0; i + 3 <= logins.size(); i += 3)
+    {
+        const std::vector<std::wstring> chosen(logins.begin() + long(i), logins.begin() + long(i) + 3);
+        char to[256];
+        EXPECT_TRUE(toolsMessages_putLogins(to, sizeof to, chosen).empty());
+        std::vector<std::wstring> back;
+        for (const std::string& login : toolsMessages_splitLogins(to))
+        {
+            back.emplace_back();
+            for (char c : login)
+                back.back() += wchar_t(static_cast<unsigned char>(c));   // the generator's letters are Latin-1
+        }
+        EXPECT_EQ(chosen, back) << to;
+    }
+    EXPECT_EQ((std::vector<std::string>{"carol", "dave", "e f"}), toolsMessages_splitLogins(" carol,dave , ,e f"));
+
+    char to[256];
+    ASSERT_TRUE(toolsMessages_putLogins(to, sizeof to, {L"Smith, J", L"bob"}).empty());
+    TOOLS_MESSAGE m = message("alice", to, "hello", TOOLS_MESSAGE_STATUS_Draft);
+    ASSERT_EQ(0, toolsMessages_sendMessage(&m, false));
+    for (const wchar_t* login : {L"Smith, J", L"bob"})
+        EXPECT_EQ(1u, stored(login, TOOLS_MAILBOX_Inbox).size()) << hostTesting::toUtf8(login);
 }
 
 TEST_F(NativeMailbox, WritingBackReplacesTheMailbox)

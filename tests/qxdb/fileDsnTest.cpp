@@ -10,6 +10,7 @@
 #include "common/faultSweep.h"
 #include "host/testing.h"
 #include "qxDB.h"
+#include "common/hazardTexts.h"
 #include "common/tempFolder.h"
 
 namespace {
@@ -213,6 +214,33 @@ TEST_F(FileDsnTest, ValuesReadBackAsWrittenAndOtherLinesKeepTheirBytes)
     EXPECT_EQ(std::wstring(1535, L'v'), std::wstring(longValue.data()));
     EXPECT_EQ(1u, std::distance(fs::directory_iterator(folder), fs::directory_iterator()) - 1)
         << "no temporary file left beside the File DSN";
+}
+
+// Property: any value comes back from the File DSN it is set in, or the set refuses it and
+// leaves the file as it was (a line break cannot be part of a line's value).
+TEST_F(FileDsnTest, AnyValueComesBackOrIsRefused)
+{
+    fs::path     dsn = write("any.dsn", "[ODBC]\r\nDRIVER=x\r\n");
+    std::wstring path = wpath(dsn);
+    qmtest::HazardTexts texts(14);
+    for (const std::wstring& value : texts.batch(200, true))
+    {
+        const std::string what = testing::PrintToString(value), before = read(dsn);
+        const int status = qxDB_setKeyValueInFileDSN(nullptr, path.c_str(), L"DBQ", value.c_str(), true);
+        if (value.find_first_of(L"\r\n") != std::wstring::npos)
+        {
+            EXPECT_EQ(32768, status) << what;
+            EXPECT_EQ(before, read(dsn)) << what;
+            continue;
+        }
+        ASSERT_EQ(0, status) << what;
+        wchar_t out[64] = L"";
+        EXPECT_EQ(0, qxDB_getKeyValueFromFileDSN(out, L"DBQ", path.c_str(), 64, false)) << what;
+        EXPECT_EQ(value, out) << what;
+        wchar_t driver[8] = L"";
+        EXPECT_EQ(0, qxDB_getKeyValueFromFileDSN(driver, L"DRIVER", path.c_str(), 8, false)) << what;
+        EXPECT_STREQ(L"x", driver) << what;
+    }
 }
 
 // A search path longer than 1023 characters still reaches its last folder.

@@ -1,8 +1,10 @@
 // Report job files and key-in command files: the stored format and its round trip, the
 // reader's keys, design-file and reference lines, refusals, and key-in files played back.
 #include <cstring>
+#include <cwctype>
 #include <functional>
 #include "comLog.h"
+#include "common/hazardTexts.h"
 #include "mdlInput.h"
 #include "repFile.h"
 #include "reportfile/reportFileFixture.h"
@@ -300,6 +302,83 @@ TEST_F(RepFileTest, NamesHoldingCommasSurviveTheJobFile)
     EXPECT_EQ(std::string::npos, told().find("Couldn't locate")) << told();
 }
 
+/* Property: a design-file row of any model name and level text comes back from the job it
+   is saved in, or the save refuses it, says so and leaves the old job as it was. The files'
+   own names hold commas, ';', '#', quotes and an apostrophe; a '?' or a character outside
+   Windows-1252 is refused. Level texts are
+   lists read member by member, so blanks around the whole text are not part of it. */
+TEST_F(RepFileTest, AnyRowComesBackOrIsRefused)
+{
+    qmtest::HazardTexts texts(37);
+    const std::vector<std::wstring> models = texts.batch(36, true), levelTexts = texts.batch(36, true);
+    const char* const files[] = {"a,b.dgn", "x; #1, y/plan.dgn", "O'Brien, \"Q\".dgn"};
+    struct Case
+    {
+        std::string  file;
+        std::wstring model, levels;
+    };
+    std::vector<Case> cases;
+    for (size_t f = 0; f < std::size(files); ++f)
+    {
+        std::vector<ModelSpec> specs;
+        for (size_t i = f; i < models.size(); i += std::size(files))
+        {
+            auto lower = [](std::wstring text) {
+                for (wchar_t& c : text)
+                    c = wchar_t(std::towlower(wint_t(c)));
+                return text;
+            };
+            bool repeated = lower(models[i]) == L"default";
+            for (const ModelSpec& m : specs)
+                repeated = repeated || lower(m.name) == lower(models[i]);
+            if (repeated)
+                continue;
+            specs.push_back({models[i].c_str()});
+            std::wstring levels = levelTexts[i];
+            const size_t begin = levels.find_first_not_of(L" \t");
+            levels = begin == std::wstring::npos ? L"<ALL>" : levels.substr(begin, levels.find_last_not_of(L" \t") - begin + 1);
+            cases.push_back({files[f], models[i], levels});
+        }
+        writeDgn(files[f], specs);
+    }
+    // a '?' would end the name; the 8-bit file cannot hold an omega
+    writeDgn("fixed.dgn", {{L"What?"}, {L"\u03a9 plan"}, {L"Plan"}});
+    cases.push_back({"fixed.dgn", L"What?", L"<ALL>"});
+    cases.push_back({"fixed.dgn", L"\u03a9 plan", L"<ALL>"});
+    cases.push_back({"fixed.dgn", L"Plan", L"\u03a9"});
+    const std::string old = "# the job before\n";
+    for (const Case& c : cases)
+    {
+        const std::string what = testing::PrintToString(c.model) + " ? " + testing::PrintToString(c.levels);
+        writeText("any.repjob", old);
+        reportFile_destroyList();
+        StringListP rowList = reportFile_createList();
+        ASSERT_EQ(0, reportFile_insertDgnFileByDgnAndModel(rowList, path(c.file).c_str(), c.model.c_str(),
+                                                           c.levels.c_str(), false, -1, nullptr,
+                                                           REPORTFILE_MODELS_AS_NAMED, nullptr, nullptr, nullptr,
+                                                           nullptr))
+            << what;
+        const std::vector<Row> before = rows(rowList);
+        ASSERT_EQ(1u, before.size()) << what;
+        hostTesting::clearMessageBoxes();
+        const int saved = repFile_saveReportJobFileAs(path("any.repjob").c_str());
+        if ((c.model + c.levels).find_first_of(L"\r\n\u03a9") != std::wstring::npos || c.model.find(L'?') != std::wstring::npos)
+        {
+            EXPECT_EQ(QX_ERROR, saved) << what;
+            EXPECT_EQ(old, readText("any.repjob")) << what;
+            EXPECT_NE(std::string::npos, told().find("cannot hold")) << what;
+            continue;
+        }
+        ASSERT_EQ(QX_SUCCESS, saved) << what;
+        reportFile_destroyList();
+        repFile_readReportJobFile(path("any.repjob").c_str());
+        EXPECT_EQ(before, rows(reportFile_getList())) << what << "\n" << readText("any.repjob");
+        const MSWChar* levels = nullptr;
+        reportFile_getRow(reportFile_getList(), 0, nullptr, &levels, nullptr, nullptr, nullptr);
+        EXPECT_EQ(c.levels, levels ? levels : L"") << what;
+    }
+}
+
 TEST_F(RepFileTest, CellKeysFollowTheUsersRights)
 {
     struct Case
@@ -488,6 +567,83 @@ TEST_F(RepFileTest, ReaderAppliesEachKeyAsWritten)
         c.before();
         EXPECT_EQ(QX_SUCCESS, repFile_readReportJobFile(writeText("case.repjob", c.lines).c_str()));
         c.check(*this);
+    }
+}
+
+// A value longer than its setting or row keeps is not read, never cut: the job fails and
+// the error names each such line (and the references of a design file not read).
+TEST_F(RepFileTest, AValueLongerThanItKeepsIsNotReadAndItsLineNamed)
+{
+    const auto n = [](size_t length, char c) { return std::string(length, c); };
+    // the site drawing again at a path of the given length
+    writeSite();
+    const auto drawing = [&](size_t length) {
+        const std::string folder = bytesOf(dir.wstring()) + "/";
+        const std::string path = folder + n(length - folder.size() - 4, 'd') + ".dgn";
+        if (path.size() < 256)
+            std::filesystem::copy_file(dir / "site.dgn", path, std::filesystem::copy_options::overwrite_existing);
+        return path;
+    };
+    const std::string a = bytesOf(path("site.dgn"));
+    struct Case
+    {
+        const char*  what;
+        std::string  lines;
+        const char*  refused;   // null: the job reads whole
+        std::function<void()> check;
+    } cases[] = {
+        {"a report name that fits", "ReportName = " + n(255, 'r') + "\n", nullptr,
+         [&] { EXPECT_EQ(n(255, 'r'), gSettings.dialog.report.cUserReportNameA); }},
+        {"a report name one over", "ReportName = Kept\nReportName = " + n(256, 'r') + "\n", "line 2 (ReportName)",
+         [] { EXPECT_STREQ("Kept", gSettings.dialog.report.cUserReportNameA); }},
+        {"tables that fit", "FeatureTables = " + n(300, 'A') + "\nFeatureTables = " + n(210, 'B') + "\n", nullptr,
+         [&] { EXPECT_EQ(n(300, 'A') + "," + n(210, 'B'), gSettings.reportJob.cFeatureTablesA); }},
+        {"tables one over", "FeatureTables = " + n(300, 'A') + "\nFeatureTables = " + n(211, 'B') + "\n",
+         "line 2 (FeatureTables)", [&] { EXPECT_EQ(n(300, 'A'), gSettings.reportJob.cFeatureTablesA); }},
+        {"a design file name and levels that fit", "DGN = " + drawing(255) + " ? " + n(511, 'L') + "\n", nullptr,
+         [&] {
+             ASSERT_EQ(1, reportFile_numRows(reportFile_getList()));
+             const MSWChar *name = nullptr, *levels = nullptr;
+             reportFile_getRow(reportFile_getList(), 0, &name, &levels, nullptr, nullptr, nullptr);
+             EXPECT_EQ(hostTesting::fromUtf8(drawing(255)) + L", Default", name);
+             EXPECT_EQ(std::wstring(511, L'L'), levels);
+         }},
+        {"a design file name one over, with its reference",
+         "DGN = " + drawing(256) + "\n REF = 1, B ? L\nDGN = " + a + "\n", "line 1 (DGN)\n line 2 (REF)",
+         [&] {
+             ASSERT_EQ(1, reportFile_numRows(reportFile_getList()));
+             const MSWChar* name = nullptr;
+             reportFile_getRow(reportFile_getList(), 0, &name, nullptr, nullptr, nullptr, nullptr);
+             EXPECT_EQ(hostTesting::fromUtf8(a) + L", Default", name);
+         }},
+        {"levels one over", "DGN = " + a + " ? " + n(512, 'L') + "\n", "line 1 (DGN)",
+         [] { EXPECT_EQ(0, reportFile_numRows(reportFile_getList())); }},
+    };
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gSettings.graphicsMode = true;
+        gSettings.reportJob.cFeatureTablesA[0] = 0;
+        // the job's tables are the loaded ones: nothing is asked or loaded
+        std::snprintf(gSettings.dialog.feature.cLastShortNameListA, sizeof gSettings.dialog.feature.cLastShortNameListA,
+                      "%s", c.what[0] == 't' ? (n(300, 'A') + "," + n(210, 'B')).c_str() : "");
+        hostTesting::clearMessageBoxes();
+        EXPECT_EQ(c.refused ? QX_ERROR : QX_SUCCESS,
+                  repFile_readReportJobFile(writeText("long.repjob", c.lines).c_str()));
+        c.check();
+        std::vector<std::wstring> errors;
+        for (const auto& box : hostTesting::messageBoxes())
+            if (box.text.find(L"ERROR: These lines of report job") == 0)
+                errors.push_back(box.text);
+        if (!c.refused)
+        {
+            EXPECT_TRUE(errors.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, errors.size());
+        const std::string text = hostTesting::toUtf8(errors[0]);
+        EXPECT_NE(std::string::npos, text.find(std::string("read:\n ") + c.refused)) << text;
+        EXPECT_EQ(text.size(), text.find(c.refused) + std::strlen(c.refused)) << text;
     }
 }
 

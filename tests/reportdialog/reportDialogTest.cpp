@@ -611,6 +611,45 @@ TEST_F(ReportDialog, TheLoadedTablesTextIsCutAtACommaAndTheListCopiedWhenAsked)
     gSettings.tableList = saved;
 }
 
+// The report's table list is the loaded list whole or, when the job cannot keep it, no
+// list, and the user is told: a cut list names a table that is not loaded.
+TEST_F(ReportDialog, ALoadedTablesListTheJobCannotKeepLeavesItNamingNone)
+{
+    QXLIB_LINKEDLISTNODE* saved = gSettings.tableList;
+    for (size_t length : {size_t(511), size_t(512)})
+    {
+        SCOPED_TRACE(length);
+        gSettings.tableList = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
+        // eight tables of 62 characters and one making up the length
+        std::string all;
+        for (int i = 0; i < 9; ++i)
+        {
+            FEATURE_TABLE_INFO info{};
+            std::memset(info.cShortNameA, 'A' + i, i < 8 ? 62 : length - 8 * 63);
+            qxList_insertAfterMemberIndex(gSettings.tableList, -1, 1, &info);
+            all += (all.empty() ? "" : ",") + std::string(info.cShortNameA);
+        }
+        ASSERT_EQ(length, all.size());
+        std::strcpy(gSettings.reportJob.cFeatureTablesA, "ROADS");
+        gSettings.graphicsMode = true;
+        hostTesting::clearMessageBoxes();
+        const bool fits = length == 511;
+        EXPECT_EQ(fits ? QX_SUCCESS : QX_ERROR, reportDialog_initialise(true));
+        EXPECT_EQ(fits ? all : std::string(), gSettings.reportJob.cFeatureTablesA);
+        if (fits)
+            EXPECT_TRUE(hostTesting::messageBoxes().empty());
+        else
+        {
+            ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+            EXPECT_EQ(L"WARNING: The names of the loaded feature tables are 512 characters long, and a report job "
+                      L"keeps at most 511: a job saved now names no feature tables.",
+                      hostTesting::messageBoxes()[0].text);
+        }
+        qxList_destroy(&gSettings.tableList);
+    }
+    gSettings.tableList = saved;
+}
+
 // ---- column types ----
 
 TEST(ReportColumnTypes, SqlTextsAndUserTypesMapBothWays)

@@ -240,6 +240,115 @@ TEST_F(Scan, RowsShowTheElementAsReadOutsideTheScan)
     EXPECT_EQ(rows(2), scanned);
 }
 
+// A stop's record is cleared only where the record before it was set: cells and texts (many
+// words set) before the unmatched lines and shape (few) leave nothing of themselves in their
+// rows, whether the engine stops at the unmatched elements alone or, with the feature summary,
+// at every element.
+TEST_F(Scan, EachStopsRowsShowItsOwnElementAfterLargerRecords)
+{
+    std::vector<UInt32> unmatched;
+    addDoor();
+    addText(L"Main St", text);
+    unmatched.push_back(addLine(kerb, 3, 4));
+    addDoor();
+    unmatched.push_back(addShape(foo));
+    addText(L"Main St", text);
+    unmatched.push_back(addLine(kerb, 3, 4, 5000));
+    DICTIONARY_SETTINGS_REPORT&              r = gSettings.dialog.report;
+    DICTIONARY_SETTINGS_REPORT_DETAIL_ERROR& e = r.detail.error;
+    e.iFeatureType = e.iElementType = e.iElementLevel = e.iLineColour = e.iLineWeight = e.iLineStyle = 1;
+    e.iTextSize = e.iCellName = e.iTextStyle = e.iTextHeight = e.iTextFont = e.iComponentCount = 1;
+    e.iSymbologyDescription = e.iFullDescription = e.iPartialDescription = 1;
+    e.iXCoord = e.iYCoord = e.iFilePos = e.iElementID = 1;
+    r.iAllErrors = 1;
+    for (Int32 summary : {0, 1})
+    {
+        SCOPED_TRACE(summary ? "stopping at every element" : "stopping at the unmatched elements");
+        r.iFeatureSummary = summary;
+        report = L"7";
+        openLists();
+        ASSERT_EQ(0, scan());
+        const std::vector<Row> scanned = rows(2);
+
+        report = L"8";
+        open(2);
+        auto record = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+        for (UInt32 pos : unmatched)
+        {
+            UInt64 id = 0;
+            ASSERT_TRUE(readWhole(pos, record.get(), &id));
+            EXPECT_EQ(0, reportLog_unmatchedFeature(T(report).c_str(), T(L"plan.dgn").c_str(), record.get(), nullptr,
+                                                    pos, id, model, nullptr, nullptr, 1, nullptr, nullptr, 2));
+        }
+        EXPECT_EQ(rows(2), scanned);
+        EXPECT_EQ(unmatched.size(), scanned.size());
+    }
+}
+
+// Elements alike but for their place have one first match, which the scan finds once for
+// them while no feature of their type compares their place: the rows and counts equal those
+// of a scan that searches for every element (every feature then compares the library's
+// date, which only a cell's comparison reads; the drawing has no cell).
+TEST_F(Scan, AlikeElementsFindTheFeaturesEveryElementsSearchFinds)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        const double x = 1000.0 * i;
+        addLine(kerb, 3, 2, x);
+        addLine(kerb, 3, 4, x);
+        addLine(cl, 0, 0, x);
+        addText(L"Main St", text);
+        addShape(foo);
+    }
+    DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+    r.iAllErrors = r.iErrorSummary = r.iFeatureSummary = 1;
+    r.detail.error.iElementType = r.detail.error.iFullDescription = r.detail.error.iFilePos = 1;
+    r.summary.feature.iElementLevel = r.summary.feature.iElementType = 1;
+    std::vector<QXLIB_SYMBOLOGYFEATURE*> features;
+    featureTable_modifyFeatureList(gSettings.featureForest, [](QXLIB_SYMBOLOGYFEATURE* node, void* out) {
+        if (!node->dialog.checks.iCellLibraryDate)
+            static_cast<std::vector<QXLIB_SYMBOLOGYFEATURE*>*>(out)->push_back(node);
+        return 0;
+    }, &features);
+    ASSERT_FALSE(features.empty());
+    struct Restore
+    {
+        std::vector<QXLIB_SYMBOLOGYFEATURE*>& features;
+        ~Restore()
+        {
+            for (QXLIB_SYMBOLOGYFEATURE* f : features)
+                f->dialog.checks.iCellLibraryDate = 0;
+        }
+    } restore{features};
+    std::vector<Row> byScan[2][3];
+    UInt32           passed[2] = {0, 0}, errors[2] = {0, 0};
+    for (int searched : {0, 1})
+    {
+        SCOPED_TRACE(searched ? "every element searched" : "alike elements found once");
+        for (QXLIB_SYMBOLOGYFEATURE* f : features)
+            f->dialog.checks.iCellLibraryDate = searched;
+        report = searched ? L"8" : L"7";
+        openLists();
+        ASSERT_EQ(0, scan());
+        passed[searched] = numPassed;
+        errors[searched] = numErrors;
+        byScan[searched][0] = rows(2);
+        byScan[searched][1] = rows(4);
+        byScan[searched][2] = rows(8);
+    }
+    EXPECT_EQ(9u, passed[0]);
+    EXPECT_EQ(6u, errors[0]);
+    EXPECT_EQ(passed[1], passed[0]);
+    EXPECT_EQ(errors[1], errors[0]);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(byScan[1][k], byScan[0][k]) << "list " << k;
+    const std::vector<std::wstring> names = column(byScan[0][2], L"Full_Name");
+    EXPECT_EQ((std::vector<std::wstring>{fullName("Kerb"), L"***UNKNOWN***", fullName("Centre Line"),
+                                         fullName("Label"), L"***UNKNOWN***"}),
+              names);
+    EXPECT_EQ(std::vector<std::wstring>(5, L"3"), column(byScan[0][2], L"Num_Found"));
+}
+
 // The scan groups a summary through an index of its entries and keeps an individual error's
 // symbology packed: the rows equal those written from whole feature records of the same
 // elements, and those of a summary grouped by walking every entry.

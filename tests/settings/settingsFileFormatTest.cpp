@@ -12,6 +12,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "common/faultSweep.h"
+#include "common/hazardTexts.h"
 #include "host/testing.h"
 #include "host/testingWin.h"
 #include "log/logFixture.h"
@@ -277,6 +278,64 @@ TEST_F(SettingsFile, EveryFieldTheReaderReadsComesBackFromTheFile)
                                       : (flags & SETTINGSXML_PASSWORD_HASH)                     ? hashBytes
                                                                                                 : written[i];
         EXPECT_EQ(expected, valueOf(fields[i])) << fields[i].where();
+    }
+}
+
+/* Property: every text field holding any text (line breaks, tabs, outer blanks, both quotes,
+   '#', ';', ',', XML's own characters and non-ASCII letters) comes back from the file, cut
+   only where the reader's own width cuts it. */
+TEST_F(SettingsFile, AnyTextComesBackFromTheFile)
+{
+    qmtest::HazardTexts texts(37);
+    const std::vector<Field> fields = everyField();
+    std::vector<std::string> written;
+    for (const Field& f : fields)
+    {
+        const CExprResult r = place(f);
+        const bool text = r.address && !(f.attribute->flags & SETTINGSXML_HEAP_TEXT) &&
+                          (r.type == CEXPR_TYPE_CHAR || r.type == CEXPR_TYPE_WCHAR) &&
+                          !(f.attribute->flags & (SETTINGSXML_POINT | SETTINGSXML_INT_PAIR | SETTINGSXML_INT_ARRAY));
+        if (text)
+        {
+            size_t most = r.count - 1;
+            if (f.attribute->readChars > 0)
+                most = std::min<size_t>(most, size_t(f.attribute->readChars));
+            std::wstring value = texts.next(true, 16) + L"&<>";
+            value = value.substr(0, std::min(value.size(), most));
+            if (r.type == CEXPR_TYPE_CHAR)
+            {
+                char* field = static_cast<char*>(r.address);
+                std::memset(field, 0, r.count);
+                for (size_t i = 0; i < value.size(); ++i)
+                    field[i] = char(value[i]);   // the generator's letters are Windows-1252
+            }
+            else
+            {
+                MSWChar* field = static_cast<MSWChar*>(r.address);
+                std::wmemset(field, 0, r.count);
+                std::wmemcpy(field, value.c_str(), value.size());
+            }
+        }
+        written.push_back(text ? valueOf(f) : std::string());
+    }
+    MSWChar file[SETTINGSXML_PATH_SIZE];
+    ASSERT_EQ(0, settingsXml_buildPath(file));
+    ASSERT_EQ(0, settingsXml_write(file));
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (!written[i].empty())
+        {
+            const CExprResult r = place(fields[i]);
+            std::memset(r.address, 0, r.count * (r.type == CEXPR_TYPE_CHAR ? 1 : sizeof(MSWChar)));
+        }
+    ASSERT_TRUE(settingsXml_read(file));
+    for (size_t i = 0; i < fields.size(); ++i)
+    {
+        const unsigned flags = fields[i].attribute->flags | fields[i].element->flags;
+        // the login's secrets have their own rules (a test of their own)
+        if (written[i].empty() || (flags & (SETTINGSXML_READ_ONLY | SETTINGSXML_WRITE_ONLY | SETTINGSXML_PASSWORD_HASH)) ||
+            std::strstr(fields[i].attribute->name, "Password"))
+            continue;
+        EXPECT_EQ(written[i], valueOf(fields[i])) << fields[i].where();
     }
 }
 

@@ -139,6 +139,32 @@ TEST_F(TableLoad, RefusedBeforeAnyPathIsBuilt)
     EXPECT_FALSE(fs::exists(dir / "cache"));
 }
 
+// A name is loaded whole or refused: one longer than a table's name holds is not taken as
+// the table its first characters name.
+TEST_F(TableLoad, ANameLongerThanATablesNameIsRefusedNotCut)
+{
+    const std::string longest(sizeof FEATURE_TABLE_INFO{}.cShortNameA - 1, 'T');
+    writeTable(discipline / (longest + ".dict"), longest.c_str(), source.head, kModified);
+    const struct
+    {
+        std::string names;
+        bool        loaded;
+    } cases[] = {{longest, true}, {longest + "X", false}, {"ROADS," + longest + "X", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.names);
+        featureTable_destroyList(&gSettings.featureForest);
+        qxList_destroy(&gSettings.tableList);
+        EXPECT_EQ(c.loaded ? QX_SUCCESS : QX_ERROR, load(c.names.c_str()));
+        std::vector<std::string> names;
+        for (const FEATURE_TABLE_INFO* t : listed())
+            names.push_back(t->cShortNameA);
+        EXPECT_EQ(c.loaded ? std::vector<std::string>{longest}
+                           : c.names[0] == 'R' ? std::vector<std::string>{"ROADS"} : std::vector<std::string>{},
+                  names);
+    }
+}
+
 // Without a connected database the table is not found; the load stops there with nothing
 // hung into the forest.
 TEST_F(TableLoad, DatabaseTableNotFoundIsReported)

@@ -384,6 +384,31 @@ TEST_F(WatermarkWrite, Version420ImageHoldsTheStoredText)
     EXPECT_EQ(0, std::memcmp(before, after, 20));
 }
 
+// The record keeps a level or reference list whole or refuses it, unchanged: a list cut
+// to the field would be another list.
+TEST_F(WatermarkWrite, ListsLongerThanTheRecordKeepsAreRefused)
+{
+    using Field = TChar(WATERMARK_INFO::*)[512];
+    const struct
+    {
+        int (*build)(WATERMARK_INFO*, const TChar*);
+        Field field;
+    } lists[] = {
+        {waterMarkInfo_buildLevelExceptions, &WATERMARK_INFO::excludedLevels},
+        {waterMarkInfo_buildIgnoredLevels, &WATERMARK_INFO::ignoredLevels},
+        {waterMarkInfo_buildIgnoredRefFiles, &WATERMARK_INFO::excludedRefFiles},
+    };
+    for (const auto& l : lists)
+    {
+        Record w;
+        const std::basic_string<TChar> fits(511, TEXT('L')), over(512, TEXT('M'));
+        EXPECT_EQ(0, l.build(w.get(), fits.c_str()));
+        EXPECT_EQ(fits, w.get()->*l.field);
+        EXPECT_EQ(QX_ERROR, l.build(w.get(), over.c_str()));
+        EXPECT_EQ(fits, w.get()->*l.field);
+    }
+}
+
 TEST_F(WatermarkWrite, LengthsPaddingAndTheLimit)
 {
     struct Case
@@ -608,6 +633,10 @@ TEST_F(WatermarkWrite, ModelString)
     EXPECT_STREQ("'Default' (Master): Pos = 1234", text);
     ASSERT_EQ(0, waterMarkInfo_getModelString(text, 5, nullptr));
     EXPECT_STREQ("'' (Unknown): Pos = 5", text);
+    // a model name holding a comma is named whole
+    ASSERT_EQ(SUCCESS, mdlModelRef_setModelName(mdlModelRef_getActive(), L"Sheet, 1"));
+    ASSERT_EQ(0, waterMarkInfo_getModelString(text, 7, mdlModelRef_getActive()));
+    EXPECT_STREQ("'Sheet, 1' (Master): Pos = 7", text);
 }
 
 class Filling : public wmtest::Watermarks, protected qmlog::LogFolder

@@ -1,6 +1,7 @@
 // XML dictionaries: a table written, changed on disk and imported again.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <vector>
 #include "common/faultSweep.h"
 #include "common/forestFixture.h"
+#include "common/hazardTexts.h"
 #include "common/tempFolder.h"
 #include "fDict.h"
 #include "fXmlDict.h"
@@ -442,6 +444,48 @@ TEST_F(XmlDict, EveryFeatureKindRoundTrips)
     ASSERT_NE(nullptr, read);
     EXPECT_EQ(kindsOf(listed), kindsOf(read));
     EXPECT_EQ(1, read->dialog.checks.iElmTypes[33]);
+}
+
+/* Property: a feature's name and description holding any text (tabs, outer blanks, both
+   quotes, '#', ';', ',', XML's own characters and non-ASCII letters) come back from the XML
+   dictionary. Both are one-line fields: the row codec writes a line break as a blank. */
+TEST_F(XmlDict, AnyFeatureTextsComeBack)
+{
+    qmtest::HazardTexts texts(40);
+    const std::vector<std::wstring> names = texts.batch(40, false);
+    auto bytes = [](const std::wstring& wide) {
+        std::string out;
+        for (wchar_t c : wide)
+            out += char(c);   // the generator's letters are Windows-1252
+        return out;
+    };
+    Forest any;
+    Feature* root = any.table("ANY");
+    std::vector<std::string> written;
+    for (const std::wstring& name : names)
+    {
+        const std::string n = bytes(name) + "&<>";
+        if (std::find(written.begin(), written.end(), n) != written.end())
+            continue;
+        written.push_back(n);
+        Feature* f = Forest::add(root, n.c_str());
+        f->dialog.required.iElementType = 4;
+        std::strcpy(f->dialog.cDescrA, (bytes(texts.next(false)) + "&<>").c_str());
+    }
+    any.renumber();
+    FEATURE_TABLE_INFO table = info;
+    table.pRoot = root;
+    const fs::path path = file("any.xml");
+    ASSERT_TRUE(fXmlDict_saveTable(&table, path.wstring().c_str()));
+    ASSERT_TRUE(import(path));
+    const Feature* read = target->pFirstChild;
+    for (const Feature* f = root->pFirstChild; f; f = f->pNext, read = read ? read->pNext : nullptr)
+    {
+        const std::string what = testing::PrintToString(std::string(f->dialog.cNameA));
+        ASSERT_NE(nullptr, read) << what;
+        EXPECT_STREQ(f->dialog.cNameA, read->dialog.cNameA) << what;
+        EXPECT_STREQ(f->dialog.cDescrA, read->dialog.cDescrA) << what;
+    }
 }
 
 // Nodes the import leaves out are named after the rest is imported, also when the one left

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "common/hazardTexts.h"
 #include "common/tempFolder.h"
 #include "fileZRTControl.h"
 #include "host/testing.h"
@@ -371,6 +372,93 @@ TEST_F(ZrtFiles, CsvFieldsKeepTheirRowWhole)
         EXPECT_EQ(std::string(c.written) + "\n", read(out));
         fileZRTControl_freeReportPairs(&pairs);
         fileZRTControl_freeReport(&report);
+    }
+    fileZRTControl_freeCUIDFile(&file);
+}
+
+/* The fields of CSV rows as a spreadsheet reads them (RFC 4180): a field in quotes runs to
+   its closing quote, doubled quotes read as one and line breaks kept; any other field is
+   the text up to the next comma or line end, blanks included. */
+std::vector<std::vector<std::string>> csvRows(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
+    std::string field;
+    for (size_t i = 0; i < text.size();)
+    {
+        if (text[i] == '"')
+            for (++i; i < text.size(); ++i)
+            {
+                if (text[i] == '"' && i + 1 < text.size() && text[i + 1] == '"')
+                    field += text[++i];
+                else if (text[i] == '"')
+                {
+                    ++i;
+                    break;
+                }
+                else
+                    field += text[i];
+            }
+        else
+            while (i < text.size() && text[i] != ',' && text[i] != '\n')
+                field += text[i++];
+        row.push_back(field);
+        field.clear();
+        if (i < text.size() && text[i] == '\n')
+        {
+            rows.push_back(row);
+            row.clear();
+        }
+        else if (i < text.size() && text[i] != ',')
+            return ADD_FAILURE() << "text after a quoted field at " << i, rows;
+        ++i;
+    }
+    if (!row.empty())
+        rows.push_back(row);
+    return rows;
+}
+
+/* Property: the text fields of a CSV report row holding anything (commas, both quotes,
+   outer blanks, line breaks, '#', ';', non-ASCII letters) come back as those texts. */
+TEST_F(ZrtFiles, AnyCsvFieldsComeBack)
+{
+    const fs::path cuid = write("cuid.txt", "500,,0,0,F,,0,0,,,,,0,0,0,0,0,0,0,Plain\n");
+    ZRT_URD_CUID_File file{};
+    ASSERT_EQ(QX_SUCCESS, fileZRTControl_readCUIDFile(cuid.wstring().c_str(), &file));
+    qmtest::HazardTexts texts(500);
+    for (int round = 0; round < 60; ++round)
+    {
+        ZRT_URD_CUID& unit = file.pUnits[0];
+        WChar* fields[] = {unit.cURCABW, unit.cCUIDW, unit.cPoleW, unit.cCondW, unit.cDescriptionW};
+        const size_t sizes[] = {std::size(unit.cURCABW), std::size(unit.cCUIDW), std::size(unit.cPoleW),
+                                std::size(unit.cCondW), std::size(unit.cDescriptionW)};
+        std::vector<std::string> want;
+        for (size_t f = 0; f < std::size(fields); ++f)
+        {
+            const std::wstring text = texts.next(true, std::min<size_t>(sizes[f] - 1, 14));
+            std::wcscpy(fields[f], text.c_str());
+            std::string bytes;
+            for (wchar_t c : text)
+                bytes += char(c);   // the generator's letters are Windows-1252
+            want.push_back(bytes);
+        }
+        ZRT_URD_CUID_Report      report{};
+        ZTR_REPORT_CUID_AllPairs pairs{};
+        zrtDraft_addReportEntry(&report, 500, 0, 1);
+        fileZRTControl_writeURDReport(&pairs, &report, &file);
+        const fs::path out = temp.path() / "any.csv";
+        FILE* stream = std::fopen(out.c_str(), "wb");
+        ASSERT_NE(nullptr, stream);
+        fileZRTControl_exportReportPairs(stream, &pairs, true);
+        std::fclose(stream);
+        fileZRTControl_freeReportPairs(&pairs);
+        fileZRTControl_freeReport(&report);
+        const std::string written = read(out);
+        const std::vector<std::vector<std::string>> rows = csvRows(written);
+        ASSERT_EQ(1u, rows.size()) << written;
+        ASSERT_EQ(11u, rows[0].size()) << written;
+        EXPECT_EQ(want, (std::vector<std::string>{rows[0][0], rows[0][3], rows[0][4], rows[0][7], rows[0][10]}))
+            << written;
     }
     fileZRTControl_freeCUIDFile(&file);
 }

@@ -95,7 +95,8 @@ int   qxDB_findFileDSN(WChar* path, const WChar* name, const WChar* searchPath);
 int   qxDB_getKeyValueFromFileDSN(WChar* out, const WChar* key, const WChar* path, int size, bool lastWins);
 /* Replaces every line of the key (appends one when missing and asked), the other lines kept
    byte for byte, written beside the file and put in its place. 0; 32768 for a missing
-   argument, a key of 512 or a value of 1536 characters or more, an unreadable file, an
+   argument, a key of 512 or a value of 1536 characters or more, a value holding a line
+   break, an unreadable file, an
    empty file with nothing to add, or a failed write (the file then as it was). */
 int   qxDB_setKeyValueInFileDSN(bool* found, const WChar* path, const WChar* key, const WChar* value, bool appendIfMissing);
 /* Asks where to put a copy of oldPath for driver; newPath and connect (which receives

@@ -196,6 +196,9 @@ int qxDB_setKeyValueInFileDSN(bool* found, const WChar* path, const WChar* key, 
     // the text file's limits: a longer key or value is refused, never stored cut
     if (!path || !key || !value || !*key || wcslen(key) >= KEY_SIZE || wcslen(value) >= VALUE_SIZE)
         return QX_ERROR;
+    // one line a key: a line break would end the value and start a line of its own
+    if (wcspbrk(value, L"\r\n"))
+        return QX_ERROR;
     FILE* in = _wfopen(path, L"rb");
     if (!in)
         return QX_ERROR;

@@ -65,13 +65,17 @@ ModelId qxDgnFile_getModelID(DgnModelRefP model);
 const ModelIndexItem* qxDgnFile_getModelItemById(DgnFileP file, ModelId id);
 UInt32 qxDgnFile_getEOF(DgnModelRefP model);
 /* "prefix, file, model", "file, model" or "file"; the separator (", " when null) is cut to
-   7 characters; nothing is written for a null file */
+   7 characters; a part holding a comma, a quote, a separator character or outer blanks is
+   written in double quotes with inner ones doubled; nothing is written for a null file */
 int    qxDgnFile_buildDisplayName(wchar_t* out, const wchar_t* file, const wchar_t* model, const wchar_t* prefix,
                                   const wchar_t* separator, bool fullPath);
 int    qxDgnFile_getDisplayName(wchar_t* out, DgnModelRefP model, bool fullPath, bool withLogicalName);
 /* "logical, file, model" or "file, model" or "file" back into its parts, quoted parts
    whole; QX_ERROR for a null or over-long name or an empty first part */
 int    qxDgnFile_parseDisplayName(const wchar_t* displayName, wchar_t* file, wchar_t* model, wchar_t* logical);
+/* "file, model" at the first comma outside quotes, blanks around the parts dropped (file at
+   most 255 characters, model 511); a part in double quotes is read whole, doubled quotes as
+   one; without a comma the whole text is the file. QX_ERROR for a null text. */
 int    qxDgnFile_splitFileNameModelName(const wchar_t* text, wchar_t* file, wchar_t* model);
 /* "file" or "file,model" named by a ";" list of "file" or "file,model" patterns */
 bool   qxDgnFile_isFileNameModelNameInList(const wchar_t* name, const wchar_t* list, int level);

@@ -179,6 +179,23 @@ UInt32 qxDgnFile_getEOF(DgnModelRefP model)
     return mdlElement_getFilePos(FILEPOS_EOF, &model);
 }
 
+/* A part that holds a comma, a quote, a separator character or outer blanks goes in double
+   quotes, inner ones doubled, so the parsers give it back whole; any other part is written
+   as it is, as names always were. */
+static std::wstring displayPart(const wchar_t* text, const wchar_t* separator)
+{
+    const size_t length = std::wcslen(text);
+    bool quote = length && (text[0] == L' ' || text[0] == L'\t' || text[length - 1] == L' ' || text[length - 1] == L'\t');
+    for (const wchar_t* p = text; *p && !quote; ++p)
+        quote = *p == L',' || *p == L'"' || (*p != L' ' && std::wcschr(separator, *p));
+    if (!quote)
+        return text;
+    std::wstring out = L"\"";
+    for (const wchar_t* p = text; *p; ++p)
+        out.append(*p == L'"' ? 2 : 1, *p);
+    return out + L"\"";
+}
+
 int qxDgnFile_buildDisplayName(wchar_t* out, const wchar_t* file, const wchar_t* model, const wchar_t* prefix,
                                const wchar_t* separator, bool fullPath)
 {
@@ -192,12 +209,14 @@ int qxDgnFile_buildDisplayName(wchar_t* out, const wchar_t* file, const wchar_t*
     else
         qxDgnFile_nameAndExtension(filePart, file);
     const size_t size = QXDGNFILE_DISPLAYNAME_SIZE;
+    const std::wstring filed = displayPart(filePart, sep);
     if (prefix && prefix[0] && model && model[0])
-        std::swprintf(out, size, L"%ls%ls%ls%ls%ls", prefix, sep, filePart, sep, model);
+        std::swprintf(out, size, L"%ls%ls%ls%ls%ls", displayPart(prefix, sep).c_str(), sep, filed.c_str(), sep,
+                      displayPart(model, sep).c_str());
     else if (model && model[0])
-        std::swprintf(out, size, L"%ls%ls%ls", filePart, sep, model);
+        std::swprintf(out, size, L"%ls%ls%ls", filed.c_str(), sep, displayPart(model, sep).c_str());
     else
-        std::swprintf(out, size, L"%ls", filePart);
+        std::swprintf(out, size, L"%ls", filed.c_str());
     return QX_SUCCESS;
 }
 
@@ -212,6 +231,25 @@ int qxDgnFile_getDisplayName(wchar_t* out, DgnModelRefP model, bool fullPath, bo
     return qxDgnFile_buildDisplayName(out, file, name, logical, nullptr, fullPath);
 }
 
+/* The text of a double-quoted part, p at its opening quote, doubled quotes read as one, into
+   out (room for the part); the position after the closing quote (or the end). */
+static const wchar_t* quotedPart(wchar_t* out, const wchar_t* p)
+{
+    for (++p; *p; ++p)
+    {
+        if (*p == L'"' && p[1] != L'"')
+        {
+            ++p;
+            break;
+        }
+        if (*p == L'"')
+            ++p;
+        *out++ = *p;
+    }
+    *out = 0;
+    return p;
+}
+
 /* One comma-separated item with blanks and tabs around it dropped; a double-quoted item
    runs to its closing quote, doubled quotes read as one. The characters used, 0 at the end. */
 static int nextItem(wchar_t* out, const wchar_t* in)
@@ -224,17 +262,8 @@ static int nextItem(wchar_t* out, const wchar_t* in)
     wchar_t* o = out;
     if (*p == L'"')
     {
-        for (++p; *p; ++p)
-        {
-            if (*p == L'"' && p[1] != L'"')
-            {
-                ++p;
-                break;
-            }
-            if (*p == L'"')
-                ++p;
-            *o++ = *p;
-        }
+        p = quotedPart(out, p);
+        o = out + std::wcslen(out);
         while (*p && *p != L',')
             ++p;
     }
@@ -301,10 +330,35 @@ static void trimmedCopy(wchar_t* out, const wchar_t* begin, const wchar_t* end, 
     }
 }
 
+/* A part that begins with a double quote, blanks before it skipped: its text (at most n
+   characters) into out and true; false for an unquoted part. After: past its closing quote. */
+static bool quotedCopy(wchar_t* out, const wchar_t* begin, size_t n, const wchar_t** after)
+{
+    while (*begin == L' ' || *begin == L'\t')
+        ++begin;
+    if (*begin != L'"')
+        return false;
+    std::wstring part(std::wcslen(begin), L'\0');
+    *after = quotedPart(part.data(), begin);
+    copyW(out, part.c_str(), n);
+    return true;
+}
+
 int qxDgnFile_splitFileNameModelName(const wchar_t* text, wchar_t* file, wchar_t* model)
 {
     if (!text)
         return QX_ERROR;
+    /* a quoted part is read whole: a display name quotes one holding a comma */
+    const wchar_t* after = nullptr;
+    if (quotedCopy(file, text, 255, &after))
+    {
+        const wchar_t* next = std::wcschr(after, L',');
+        if (!next)
+            copyW(model, L"", 0);
+        else if (!quotedCopy(model, next + 1, 511, &after))
+            trimmedCopy(model, next + 1, next + std::wcslen(next), 511);
+        return QX_SUCCESS;
+    }
     const wchar_t* comma = std::wcschr(text, L',');
     if (!comma)
     {
@@ -313,7 +367,8 @@ int qxDgnFile_splitFileNameModelName(const wchar_t* text, wchar_t* file, wchar_t
         return QX_SUCCESS;
     }
     trimmedCopy(file, text, comma, 255);
-    trimmedCopy(model, comma + 1, comma + std::wcslen(comma), 511);
+    if (!quotedCopy(model, comma + 1, 511, &after))
+        trimmedCopy(model, comma + 1, comma + std::wcslen(comma), 511);
     return QX_SUCCESS;
 }
 
@@ -332,6 +387,43 @@ static bool namesDefaultModel(const wchar_t* model)
     return _wcsicmp(model, L"Default") == 0 || (std::wcslen(model) > 2 && _wcsicmp(model + 2, L"Default") == 0);
 }
 
+/* The list's next entry up to a ';' outside double quotes, blanks around it dropped; split
+   tells whether it names a file and a model ("file,model", a comma outside quotes). An
+   entry that is one quoted text is taken without its quotes (doubled ones as one), its
+   commas then splitting it as lists always did; in any other entry quoted parts are kept
+   for the splitter, as a display name writes them. The position after the entry. */
+static const wchar_t* nextListEntry(std::wstring* entry, const wchar_t* p, bool* split)
+{
+    while (*p == L' ' || *p == L'\t')
+        ++p;
+    const wchar_t* begin = p;
+    bool inQuotes = false, commaOutside = false;
+    for (; *p && (inQuotes || *p != L';'); ++p)
+        if (*p == L'"')
+            inQuotes = !inQuotes;
+        else if (*p == L',' && !inQuotes)
+            commaOutside = true;
+    const wchar_t* end = p;
+    while (end > begin && (end[-1] == L' ' || end[-1] == L'\t'))
+        --end;
+    if (*p == L';')
+        ++p;
+    entry->assign(begin, end);
+    if (entry->size() >= 2 && entry->front() == L'"')
+    {
+        std::wstring whole(entry->size(), L'\0');
+        const wchar_t* after = quotedPart(whole.data(), entry->c_str());
+        if (!*after)
+        {
+            entry->assign(whole.c_str());
+            *split = entry->find(L',') != std::wstring::npos;
+            return p;
+        }
+    }
+    *split = commaOutside;
+    return p;
+}
+
 bool qxDgnFile_isFileNameModelNameInList(const wchar_t* name, const wchar_t* list, int level)
 {
     if (!name || !list)
@@ -347,17 +439,17 @@ bool qxDgnFile_isFileNameModelNameInList(const wchar_t* name, const wchar_t* lis
     wchar_t fileNameOnly[MAXFILELENGTH];
     qxDgnFile_nameAndExtension(fileNameOnly, file);
 
-    wchar_t entry[256];
-    for (const wchar_t* p = list;;)
+    for (const wchar_t* p = list; *p;)
     {
-        int used = qxStringToken_getCSV(entry, p, L" \t", L" \t", nullptr, L";", nullptr, L"\"", 255);
-        if (used <= 0)
-            return false;
-        p += used;
-        if (std::wcschr(entry, L','))
+        bool         split = false;
+        std::wstring entry;
+        p = nextListEntry(&entry, p, &split);
+        if (entry.empty())
+            continue;
+        if (split)
         {
             wchar_t filePattern[QXDGNFILE_FILENAME_SIZE + 1], modelPattern[QXDGNFILE_MODELNAME_SIZE];
-            qxDgnFile_splitFileNameModelName(entry, filePattern, modelPattern);
+            qxDgnFile_splitFileNameModelName(entry.c_str(), filePattern, modelPattern);
             bool hit;
             if (model[0])
                 hit = matches(modelPattern, model, level) && (!filePattern[0] || matches(filePattern, file, level));
@@ -366,7 +458,8 @@ bool qxDgnFile_isFileNameModelNameInList(const wchar_t* name, const wchar_t* lis
             if (hit)
                 return true;
         }
-        else if (matches(entry, !fullPath && std::wcschr(file, L':') ? fileNameOnly : file, level))
+        else if (matches(entry.c_str(), !fullPath && std::wcschr(file, L':') ? fileNameOnly : file, level))
             return true;
     }
+    return false;
 }

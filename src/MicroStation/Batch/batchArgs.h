@@ -3,6 +3,7 @@
 #pragma once
 #include "qxTypes.h"
 #include "DgnPlatform.h"
+#include "qxDgnFile.h"
 
 struct ScanStatisticsS;
 struct QXTextFile;
@@ -20,8 +21,8 @@ struct BATCH_PROCESS_Args
     WChar  cMasterFile[1024];
     UInt32 iNumErrors;
     UInt32 iNumPassed;
-    WChar  cFileName[256];
-    WChar  cMasterFileName[256];
+    WChar  cFileName[QXDGNFILE_FILENAME_SIZE + 1];        /* the row's file, whole as the display name holds it */
+    WChar  cMasterFileName[QXDGNFILE_FILENAME_SIZE + 1];
     UInt32 iScaleStatus;
     UInt8  bCertify;
     int    iNumMissingRefs;

@@ -539,15 +539,25 @@ int commandFunc_searchReplaceElement(MSElementDescr* element, QXLIB_ELEMENTSYMBO
                 /* the new string is the element's own kind: a copy of the record writes it as such */
                 work = std::make_unique<QXLIB_SYMBOLOGYDIALOG>(*replacement);
                 work->iType = type;
-                if (type == QXFEATURE_TYPE_Cell)
+                const bool cell = type == QXFEATURE_TYPE_Cell;
+                char*      field = cell ? work->required.cCellNameA : work->required.cTextA;
+                const size_t fieldBytes = cell ? sizeof work->required.cCellNameA : sizeof work->required.cTextA;
+                if (qxData_textToCp1252Field(field, fieldBytes, out) < qxTChar_strlen(out))
                 {
-                    qxData_textToCp1252Field(work->required.cCellNameA, sizeof work->required.cCellNameA, out);
-                    work->checks.iCellName = 1;
+                    /* cut, the element would get another string: it is left as it is */
+                    errorMsg_logInfoV(TEXT("ERROR: The new %s '%") QX_PRI_T TEXT("' is %d characters long, and ")
+                                          TEXT("one holds at most %d: the element at %u was left as it was."),
+                                      cell ? TEXT("cell name") : TEXT("text"), out, int(qxTChar_strlen(out)),
+                                      int(fieldBytes - 1), unsigned(filePos));
+                    if (errorCounter)
+                        ++*errorCounter;
+                    return QX_ERROR;
                 }
+                if (cell)
+                    work->checks.iCellName = 1;
                 else
                 {
                     /* the new string, written as it is */
-                    qxData_textToCp1252Field(work->required.cTextA, sizeof work->required.cTextA, out);
                     work->checks.iTextString = 1;
                     work->checks.iTextMatch = 1;
                     work->iTextWildcardLevel = 0;

@@ -42,8 +42,10 @@ int commandFunc_searchReplaceModel(DgnModelRefP model, const TChar* reportName, 
    holds its wildcard level and column 4 "0" for a match ignoring case, the page's level and
    a case-sensitive match where they are empty), or turning text into bilingual text; then, unless in
    preview, the replacement written onto the element. A changed element counts in
-   substitutionCounter and adds one entry to each of the three lists. QX_ERROR for a null
-   element, symbology or replacement, or when nothing was replaced; else 0. */
+   substitutionCounter and adds one entry to each of the three lists. A substituted string
+   longer than the record's field leaves the element as it is, is logged and counts in
+   errorCounter (QX_ERROR). QX_ERROR for a null element, symbology or replacement, or when
+   nothing was replaced; else 0. */
 int commandFunc_searchReplaceElement(MSElementDescr* element, QXLIB_ELEMENTSYMBOLOGY* symbology,
                                      QXLIB_SYMBOLOGYDIALOG* replacement, UInt32 filePos, UInt32* resumePos,
                                      UInt32* currentPos, UInt32* headerPos, DgnModelRefP model,

@@ -970,6 +970,47 @@ int placeAll(FileRun& f, bool replaceWatermarks, const UserProfile* user, const 
         f.status(L"EXCLUSION CELL LIST TOO LONG");
         return QX_ERROR;
     }
+    /* the loaded tables as the record keeps them: a cut list would not hold the tables of
+       a later run, which would then differ from the certified ones */
+    const size_t tables = std::char_traits<TChar>::length(orEmpty(featureTables));
+    if (tables > WATERMARK_FEATURE_TABLES_CHARS)
+    {
+        showMessage(format(L"ERROR: Certification failure - the names of the loaded feature tables are %d characters "
+                           L"long, and a watermark holds only %d.\n\nPlease load fewer tables.",
+                           int(tables), int(WATERMARK_FEATURE_TABLES_CHARS)),
+                    MSGBOX_ICON_CRITICAL);
+        f.status(L"FEATURE TABLE LIST TOO LONG");
+        return QX_ERROR;
+    }
+    /* the level and reference lists the record keeps, each as configured: a cut list
+       would be another list when the watermark is read */
+    const DICTIONARY_SETTINGS_CONFIG& c = gSettings.config;
+    const struct
+    {
+        const TChar*   list;
+        const wchar_t* what;
+        const wchar_t* variable;
+        const wchar_t* status;
+    } lists[] = {
+        {c.cWatermarkLevelExclusionsP, L"excluded level list", L"_QUILLMARSH_WATERMARK_LEVEL_EXCLUSIONS",
+         L"EXCLUDED LEVEL LIST TOO LONG"},
+        {c.cCheckIgnoredLevelsP, L"ignored level list", L"_QUILLMARSH_CHECK_IGNORED_LEVELS",
+         L"IGNORED LEVEL LIST TOO LONG"},
+        {c.cReportIgnoredRefFilesP, L"ignored reference file list", L"_QUILLMARSH_REPORT_IGNORED_REFFILES",
+         L"IGNORED REFERENCE FILE LIST TOO LONG"},
+    };
+    for (const auto& l : lists)
+    {
+        const size_t length = std::char_traits<TChar>::length(orEmpty(l.list));
+        if (length <= WATERMARK_LIST_CHARS)
+            continue;
+        showMessage(format(L"ERROR: Certification failure - the %ls is %d characters long (defined by the "
+                           L"configuration variable %ls), and a watermark holds only %d.\n\nPlease shorten the list.",
+                           l.what, int(length), l.variable, int(WATERMARK_LIST_CHARS)),
+                    MSGBOX_ICON_CRITICAL);
+        f.status(l.status);
+        return QX_ERROR;
+    }
     DICTIONARY_SETTINGS_PROMPTS_DISABLED& off = gSettings.dialog.prompts.disabled;
     std::vector<const WATERMARK_MARKER_INFO*> markers;
     for (const auto& m : run.markers)

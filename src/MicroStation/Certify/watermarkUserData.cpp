@@ -1153,25 +1153,25 @@ int waterMarkInfo_build2(WATERMARK_INFO* info, const WATERMARK_CERTIFY_OPTIONS* 
 
 int waterMarkInfo_buildLevelExceptions(WATERMARK_INFO* info, const TChar* levels)
 {
-    if (!info || !levels)
+    if (!info || !levels || std::char_traits<TChar>::length(levels) >= std::size(info->excludedLevels))
         return QX_ERROR;
-    copyT(info->excludedLevels, 512, levels);
+    copyT(info->excludedLevels, std::size(info->excludedLevels), levels);
     return QX_SUCCESS;
 }
 
 int waterMarkInfo_buildIgnoredLevels(WATERMARK_INFO* info, const TChar* levels)
 {
-    if (!info || !levels)
+    if (!info || !levels || std::char_traits<TChar>::length(levels) >= std::size(info->ignoredLevels))
         return QX_ERROR;
-    copyT(info->ignoredLevels, 512, levels);
+    copyT(info->ignoredLevels, std::size(info->ignoredLevels), levels);
     return QX_SUCCESS;
 }
 
 int waterMarkInfo_buildIgnoredRefFiles(WATERMARK_INFO* info, const TChar* files)
 {
-    if (!info || !files)
+    if (!info || !files || std::char_traits<TChar>::length(files) >= std::size(info->excludedRefFiles))
         return QX_ERROR;
-    copyT(info->excludedRefFiles, 512, files);
+    copyT(info->excludedRefFiles, std::size(info->excludedRefFiles), files);
     return QX_SUCCESS;
 }
 
@@ -1283,13 +1283,12 @@ int waterMarkInfo_getModelString(char* out, UInt32 filePos, DgnModelRefP model)
     wchar_t display[MAXFILELENGTH] = L"";
     if (model)
         qxDgnFile_getDisplayName(display, model, false, false);
-    /* the model's own name: what follows the right-most ',' */
-    const wchar_t* name = std::wcsrchr(display, L',');
-    name = name ? name + 1 : display;
-    while (*name == L' ')
-        ++name;
+    /* the model's own name as the display name holds it (quoted when it has a comma); the
+       file's name when there is no model */
+    wchar_t file[QXDGNFILE_FILENAME_SIZE + 1] = L"", name[QXDGNFILE_MODELNAME_SIZE] = L"";
+    qxDgnFile_splitFileNameModelName(display, file, name);
     char shortName[MODEL_STRING_NAME_CHARS + 1];
-    qxData_wideToCp1252Field(shortName, sizeof shortName, name);
+    qxData_wideToCp1252Field(shortName, sizeof shortName, name[0] ? name : file);
     const char* kind = !model                              ? "Unknown"
                        : mdlModelRef_isReference(model)   ? "Ref"
                        : mdlModelRef_isActiveModel(model) ? "Master"

@@ -249,6 +249,11 @@ void watermarkInfo_getChecksumOptions(QXLIB_CHECKSUMOPTIONS* options, const WATE
 #define WATERMARK_PRODUCT_VERSION TEXT("8.01.69")
 /* The longest exclusion-cell list a new record stores. */
 #define WATERMARK_EXCLUSION_LIST_CHARS 254
+/* The longest feature-table list a new record stores. */
+#define WATERMARK_FEATURE_TABLES_CHARS 255
+/* The longest excluded-level, ignored-level and ignored-reference list a record stores:
+   what one linkage holds after its four words, with the terminator. */
+#define WATERMARK_LIST_CHARS (WATERMARK_LINKAGE_MAX_BYTES - 9)
 /* Zeroes the record: version 421, the master count and checksum from slot 0, the reference
    totals from slots 1 to modelCount - 1 (checksums summed modulo 2^32), now as the
    certification time, this computer's name. Texts may be null. */
@@ -275,6 +280,8 @@ int  waterMarkInfo_setOptionBits(WATERMARK_INFO* info, const WATERMARK_CERTIFY_O
 int  waterMarkInfo_buildDigest(WATERMARK_INFO* info);
 /* The option bits, then the digest. */
 int  waterMarkInfo_build2(WATERMARK_INFO* info, const WATERMARK_CERTIFY_OPTIONS* options, UInt32 checksumFlags);
+/* The lists kept whole; QX_ERROR, the record unchanged, for a null argument or a list
+   longer than the record's field (511 characters; a linkage takes WATERMARK_LIST_CHARS). */
 int  waterMarkInfo_buildLevelExceptions(WATERMARK_INFO* info, const TChar* levels);
 int  waterMarkInfo_buildIgnoredLevels(WATERMARK_INFO* info, const TChar* levels);
 int  waterMarkInfo_buildIgnoredRefFiles(WATERMARK_INFO* info, const TChar* files);

@@ -262,7 +262,16 @@ int disciplines_getActiveDir(wchar_t* out, const wchar_t* folder, const wchar_t*
         return QX_ERROR;
     const std::wstring base = folder ? folder : L"";
     const bool separator = !base.empty() && !endsInSeparator(base);
-    std::swprintf(out, MAXDIRLENGTH, L"%ls%ls%ls", base.c_str(), separator ? L"\\" : L"", name);
+    const std::wstring joined = base + (separator ? L"\\" : L"") + name;
+    if (joined.size() >= MAXDIRLENGTH)
+    {
+        /* a cut folder would name another discipline's folder or none */
+        comLog_message(true, 1, TEXT("ERROR: The folder of discipline '%") QX_PRI_W TEXT("' is too long: '%") QX_PRI_W
+                                    TEXT("'."),
+                       name, joined.c_str());
+        return QX_ERROR;
+    }
+    std::wmemcpy(out, joined.c_str(), joined.size() + 1);
     return QX_SUCCESS;
 }
 

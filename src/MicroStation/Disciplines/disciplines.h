@@ -43,7 +43,8 @@ int disciplines_getDefaultDir(wchar_t* out);
 
 /* The data folder of a discipline (out holds MAXDIRLENGTH characters):
    _QUILLMARSH_DISCIPLINE_DICT_DIR when defined, else folder joined with name. QX_ERROR,
-   with out empty, for a null out or a name that fails disciplines_isSafeName. */
+   with out empty, for a null out, a name that fails disciplines_isSafeName or a joined
+   folder out cannot hold (logged). */
 int disciplines_getActiveDir(wchar_t* out, const wchar_t* folder, const wchar_t* name);
 
 /* 0 (database) for exactly "Database", else 1 (native), null included. */

@@ -759,8 +759,8 @@ int fileCSV_importCommand(const MSWChar* argument)
     const int status = csvChoosePath(path, argument);
     if (status != QX_SUCCESS)
         return status;
-    std::wcsncpy(gSettings.lastImportFile, path, 255);
-    gSettings.lastImportFile[255] = 0;
+    if (fileImport_rememberFile(&gSettings, path) != QX_SUCCESS)
+        return QX_ERROR;
     conform_initialise(nullptr);
 
     QXTextFile test;

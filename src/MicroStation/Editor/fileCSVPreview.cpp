@@ -1023,9 +1023,9 @@ int fileCSV_saveSettings(const MSWChar* argument)
         if (mdlDialog_fileCreateExt(path, &params) != SUCCESS || !path[0])
             return QX_ERROR;
     }
-    /* the old file stays until the new one is whole */
+    /* the old file stays until the new one is whole, and keeps its permissions */
     WChar temporary[MAXFILELENGTH] = L"";
-    if (qxFile_getTemporaryFilenameW(temporary, path, L"tmp") != QX_SUCCESS || !temporary[0])
+    if (qxFile_getTemporaryBesideW(temporary, path) != QX_SUCCESS || !temporary[0])
         return QX_ERROR;
     XmlDomRef dom = nullptr;
     bool saved = mdlXMLDom_create(&dom) == SUCCESS && fp_buildSettings(dom) &&
@@ -1033,7 +1033,7 @@ int fileCSV_saveSettings(const MSWChar* argument)
                      SUCCESS;
     if (dom)
         mdlXMLDom_free(dom);
-    saved = saved && MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING);
+    saved = saved && qxFile_replaceWithTemporaryW(path, temporary, false) == QX_SUCCESS;
     if (!saved)
         _wremove(temporary);
     return saved ? QX_SUCCESS : QX_ERROR;

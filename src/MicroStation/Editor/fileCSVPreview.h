@@ -92,7 +92,8 @@ void fileHooks_layoutImportCSVDialog(MSDialog* db, int width, int height);
    not empty (save), else a file chooser. Nothing without a login and the feature-edit
    right. Load: an unloadable file changes nothing; missing attributes leave their
    setting; at most IMPORT_COLUMNS_MAX columns are read; an open preview is reopened on
-   the last imported file. Save: the file is replaced only once the new one is whole.
+   the last imported file. Save: the file is replaced only once the new one is whole; an
+   existing file keeps its permissions.
    0, or QX_ERROR (cancel, no right, a file that does not load or save). */
 int fileCSV_loadSettings(const MSWChar* argument);
 int fileCSV_saveSettings(const MSWChar* argument);

@@ -131,6 +131,9 @@ bool fileImport_locate(MSWChar* path, const std::wstring& argument, const FileIm
         search = variable;
     else if (format.folder == FileImportFolder::ActiveDesignFolder)
         search = fileImport_activeDesignFolder();
+    /* a cut name could find another file: one too long for the search goes to the chooser */
+    if (argument.size() >= MAXFILELENGTH || search.size() >= MAXFILELENGTH)
+        return false;
     TChar name[MAXFILELENGTH], where[MAXFILELENGTH], found[MAXFILELENGTH];
     qxTChar_fromwcs(name, argument.c_str(), MAXFILELENGTH - 1);
     qxTChar_fromwcs(where, search.c_str(), MAXFILELENGTH - 1);
@@ -171,11 +174,6 @@ int fileImport_choosePath(MSWChar* path, const MSWChar* argument, const FileImpo
     return status;
 }
 
-void fileImport_setLastFile(const MSWChar* path)
-{
-    std::wcsncpy(gSettings.lastImportFile, path, 255);
-    gSettings.lastImportFile[255] = 0;
-}
 
 int fileImport_runBody(const MSWChar* argument, const FileImportFormat& format, FileImportReader reader,
                        const FileImportSteps& steps = FileImportSteps(), const MSWChar* variable = nullptr)
@@ -187,7 +185,9 @@ int fileImport_runBody(const MSWChar* argument, const FileImportFormat& format, 
     int status = fileImport_choosePath(path, argument, format, variable ? variable : format.variable);
     if (status != QX_SUCCESS)
         return status;
-    fileImport_setLastFile(path);
+    status = fileImport_rememberFile(&gSettings, path);
+    if (status != QX_SUCCESS)
+        return status;
     /* taken before reading: the refill after an import may drop the list's selection */
     QXLIB_SYMBOLOGYFEATURE* selected = featureListBox_getSelectedFeature(fteDialog_getListBoxP(), nullptr);
     if (steps.conformBefore)
@@ -224,6 +224,24 @@ std::basic_string<TChar> fileImport_tText(const MSWChar* text)
 }
 
 } // namespace
+
+int fileImport_rememberFile(DICTIONARY_SETTINGS* settings, const MSWChar* path)
+{
+    if (!settings || !path)
+        return QX_ERROR;
+    /* the CSV preview reads the file again by this name: a cut one is another file */
+    const size_t length = std::wcslen(path);
+    if (length >= std::size(settings->lastImportFile))
+    {
+        errorMsg_logMessageV(-119, 3, false,
+                             TEXT("ERROR: The file's path is too long: %d characters, at most %d.\n '%") QX_PRI_W
+                                 TEXT("'"),
+                             int(length), int(std::size(settings->lastImportFile) - 1), path);
+        return QX_ERROR;
+    }
+    std::wmemcpy(settings->lastImportFile, path, length + 1);
+    return QX_SUCCESS;
+}
 
 /* ---- command bodies ---- */
 

@@ -36,6 +36,10 @@ void cmd_quillmarsh_file_import_steel(const MSWChar* unparsed);
    runs; when it succeeds the table of the editor's selected feature (else the first table)
    is marked modified. Conform checking is then rebuilt, the list boxes refreshed, and the
    reader's status returned (0, or QX_ERROR). */
+/* Keeps path whole as settings->lastImportFile. QX_ERROR, reported and the field
+   unchanged, for a null argument or a path the field cannot hold. */
+int fileImport_rememberFile(DICTIONARY_SETTINGS* settings, const MSWChar* path);
+
 int fBarMenu_importMdfFile(const MSWChar* argument);      /* a failing reader ends it at once */
 int fControl_importControlFile(const MSWChar* argument);  /* its reader marks the table itself */
 int fDesign_importDesignFile(const MSWChar* argument);

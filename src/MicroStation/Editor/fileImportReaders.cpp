@@ -13,8 +13,8 @@ int fDict_readFeatureDictionary(DICTIONARY_SETTINGS* settings, const MSWChar* pa
 {
     if (!settings || !path)
         return QX_ERROR;
-    std::wcsncpy(settings->lastImportFile, path, 255);
-    settings->lastImportFile[255] = 0;
+    if (fileImport_rememberFile(settings, path) != QX_SUCCESS)
+        return QX_ERROR;
     /* the loader pastes at the id with mode 12: after a feature, into a group, or at the
        end of the first table for 0 */
     const int status = settings->featureForest

@@ -136,6 +136,29 @@ static int activeDisciplineDir(wchar_t* folder, const wchar_t* disciplineName = 
                                     disciplineName ? disciplineName : discipline);
 }
 
+/* Formats a path of the table into out (chars characters with the terminator); a path
+   that does not fit is reported, naming the table and what was too long, and leaves out
+   empty: a cut path names another file. */
+static bool formatTablePath(TChar* out, size_t chars, const char* tableName, const TChar* what, const TChar* format,
+                            ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int needed = qxTChar_vsnprintf(out, chars - 1, format, args);
+    va_end(args);
+    if (needed >= 0 && static_cast<size_t>(needed) < chars)
+        return true;
+    out[0] = 0;
+    if (needed < 0)
+        errorMsg_logMessageV(-119, 3, false, TEXT("ERROR: The %s of feature table '%hs' cannot be formed."), what,
+                             tableName);
+    else
+        errorMsg_logMessageV(-119, 3, false,
+                             TEXT("ERROR: The %s of feature table '%hs' is too long: %d characters, at most %d."),
+                             what, tableName, needed, int(chars - 1));
+    return false;
+}
+
 int featureTable_getDictionaryPath(TChar* path, const char* tableName, const wchar_t* extension,
                                    const wchar_t* disciplineName)
 {
@@ -147,8 +170,10 @@ int featureTable_getDictionaryPath(TChar* path, const char* tableName, const wch
     /* the table's name is a stored 8-bit text: Windows-1252 */
     wchar_t table[MAXNAMELENGTH];
     qxData_wideFromCp1252Field(table, MAXNAMELENGTH, tableName, std::strlen(tableName) + 1);
-    qxTChar_snprintf(path, MAXFILELENGTH, TEXT("%ls/%ls.%ls"), folder, table, extension);
-    return QX_SUCCESS;
+    return formatTablePath(path, MAXFILELENGTH, tableName, TEXT("file path"), TEXT("%ls/%ls.%ls"), folder, table,
+                           extension)
+               ? QX_SUCCESS
+               : QX_ERROR;
 }
 
 /* the name without folder and extension */
@@ -179,7 +204,8 @@ int featureTable_backup(const char* tableName, bool removeOriginal)
     wchar_t table[MAXNAMELENGTH];
     qxData_wideFromCp1252Field(table, MAXNAMELENGTH, tableName, std::strlen(tableName) + 1);
     TChar backupDir[MAXDIRLENGTH];
-    qxTChar_snprintf(backupDir, MAXDIRLENGTH, TEXT("%ls/Backup"), folder);
+    if (!formatTablePath(backupDir, MAXDIRLENGTH, tableName, TEXT("backup folder"), TEXT("%ls/Backup"), folder))
+        return QX_ERROR;
     if (qxFile_ensurePathExists(backupDir, true) != QX_SUCCESS)
     {
         errorMsg_logMessageV(-119, 3, false,
@@ -202,7 +228,9 @@ int featureTable_backup(const char* tableName, bool removeOriginal)
     if (maximum > 0)
     {
         TChar pattern[MAXFILELENGTH];
-        qxTChar_snprintf(pattern, MAXFILELENGTH, TEXT("%s/%ls_*.dict"), backupDir, table);
+        if (!formatTablePath(pattern, MAXFILELENGTH, tableName, TEXT("backup file path"), TEXT("%s/%ls_*.dict"),
+                             backupDir, table))
+            return QX_ERROR;
         findfileinfo* records = nullptr;
         int count = 0;
         qxFile_findFiles(&records, &count, pattern, QXFILE_FIND_FILES);
@@ -227,7 +255,9 @@ int featureTable_backup(const char* tableName, bool removeOriginal)
         name = maximum > 0 ? std::wstring(table) + L"_1" : std::wstring(table);
 
     TChar copy[MAXFILELENGTH];
-    qxTChar_snprintf(copy, MAXFILELENGTH, TEXT("%s/%ls.dict"), backupDir, name.c_str());
+    if (!formatTablePath(copy, MAXFILELENGTH, tableName, TEXT("backup file path"), TEXT("%s/%ls.dict"), backupDir,
+                         name.c_str()))
+        return QX_ERROR;
     int status = qxFile_copy(copy, original, QXFILE_FIND_FILES, false);
     if (status == QX_SUCCESS && removeOriginal)
         qxFile_remove(original, QXFILE_FIND_FILES, false, nullptr, nullptr);
@@ -430,9 +460,15 @@ int featureTable_importTableFromList(QXLIB_SYMBOLOGYFEATURE** forest, QXLIB_LINK
         }
         FEATURE_TABLE_INFO info{};
         info.biSelected = 1;
-        std::snprintf(info.cShortNameA, sizeof info.cShortNameA, "%s", name.c_str());
         const int mode = gSettings.login.Type;
-        if (!featureTable_isSafeTableName(info.cShortNameA))
+        if (name.size() >= sizeof info.cShortNameA)
+        {
+            /* cut, it would name another table */
+            comLog_message(true, 1, TEXT("ERROR: Feature table name '%hs' refused: longer than %d characters."),
+                           name.c_str(), int(sizeof info.cShortNameA - 1));
+            status = QX_ERROR;
+        }
+        else if (!featureTable_isSafeTableName(std::strcpy(info.cShortNameA, name.c_str())))
             status = QX_ERROR;
         else if (mode == STORAGE_MODE_DICTIONARY)
         {

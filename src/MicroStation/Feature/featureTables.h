@@ -30,7 +30,8 @@ FEATURE_TABLE_INFO* ftm_findTableByName(QXLIB_LINKEDLISTNODE* list, const wchar_
 bool featureTable_isSafeTableName(const char* name);
 /* The path (MAXFILELENGTH characters) of the table's file name.extension in the active
    folder of the discipline (null: the logged-in one); QX_ERROR, with nothing written, for
-   a name that fails featureTable_isSafeTableName. */
+   a name that fails featureTable_isSafeTableName, and with path empty for a path longer
+   than MAXFILELENGTH - 1 characters (reported). */
 int  featureTable_getDictionaryPath(TChar* path, const char* tableName, const wchar_t* extension,
                                     const wchar_t* disciplineName);
 
@@ -40,7 +41,8 @@ int  featureTable_getDictionaryPath(TChar* path, const char* tableName, const wc
    already listed is only marked selected; another gets a record filled from its store's
    header, is imported and then appended to the list. The first failure stops the loop.
    Afterwards the Drafting menu and the editor are refreshed and the forest renumbered.
-   Returns the status of the last table handled; QX_ERROR for empty names. In database
+   Returns the status of the last table handled; QX_ERROR for empty names, and at a name
+   longer than a table's name holds or one that cannot name a file (logged). In database
    mode the record comes from the table's history rows (server_getSingleTableInfoA). */
 int  featureTable_importTableFromList(QXLIB_SYMBOLOGYFEATURE** forest, QXLIB_LINKEDLISTNODE** list, const char* names,
                                       const wchar_t* dataSource, const wchar_t* discipline, int serverImport,
@@ -60,7 +62,9 @@ int  featureTable_importTable(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE**
 /* Copies the table's dictionary into the discipline's "Backup" folder: "<name>_<n+1>"
    after the highest numbered backup, the oldest overwritten when there are more than
    _QUILLMARSH_TABLE_BACKUP_MAX, the table's own name when that is 0 or less. Database
-   mode only makes sure of the folder. */
+   mode only makes sure of the folder. QX_ERROR, with nothing copied or removed, when a
+   path of the backup would be longer than its buffer (reported), the folder cannot be
+   made or the table's file is missing; else the copy's status. */
 int  featureTable_backup(const char* tableName, bool removeOriginal);
 
 /* ---- forest and list ---- */

@@ -176,8 +176,8 @@ int fBarMenu_readMdfFile(DICTIONARY_SETTINGS* settings, const MSWChar* path)
 {
     if (!settings || !path)
         return QX_ERROR;
-    std::wcsncpy(settings->lastImportFile, path, 255);
-    settings->lastImportFile[255] = 0;
+    if (fileImport_rememberFile(settings, path) != QX_SUCCESS)
+        return QX_ERROR;
     const int status = fBarMenu_parseMdfFile(settings->featureForest, path);
     if (status == QX_SUCCESS && settings->featureForest)
         featureTable_checkFeatureTableMapping(settings->featureForest, true, false, true, true, true, true, true,

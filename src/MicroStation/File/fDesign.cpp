@@ -12,6 +12,7 @@
 #include "errorMsg.h"
 #include "featureCreate.h"
 #include "featureElmTypes.h"
+#include "fileImport.h"
 #include "featureForest.h"
 #include "featureKeyinBuild.h"
 #include "featureListBox.h"
@@ -245,10 +246,9 @@ LibraryFeature fDesign_addLibraryFeature(const MSWChar* path, int parentId, cons
     return LibraryFeature::Added;
 }
 
-void fDesign_setLastImportFile(const MSWChar* path)
+int fDesign_setLastImportFile(const MSWChar* path)
 {
-    std::wcsncpy(gSettings.lastImportFile, path, 255);
-    gSettings.lastImportFile[255] = 0;
+    return fileImport_rememberFile(&gSettings, path);
 }
 
 /* A cell library named by the key-in's argument; false when the search does not find it. */
@@ -429,7 +429,8 @@ int fDesign_importCellLibraries(const MSWChar* argument)
     MSWChar path[MAXFILELENGTH];
     if (fDesign_locateArgument(path, argument))
     {
-        fDesign_setLastImportFile(path);
+        if (fDesign_setLastImportFile(path) != QX_SUCCESS)
+            return QX_ERROR;
         if (fDesign_readCellLibrary(&gSettings, path, parentId, row, false, FDESIGN_NAMING_Default, false) ==
             QX_SUCCESS)
         {
@@ -462,7 +463,8 @@ int fDesign_importCellLibraries(const MSWChar* argument)
         MSWChar* member = nullptr;
         if (mdlStringList_getMember(&member, nullptr, files, i) != SUCCESS || !member)
             continue;
-        fDesign_setLastImportFile(member);
+        if (fDesign_setLastImportFile(member) != QX_SUCCESS)
+            continue;
         if (!options.perLibrary)
         {
             status = fDesign_readCellLibrary(&gSettings, member, parentId, row, options.matchOnLibrary != 0,

@@ -91,10 +91,9 @@ std::wstring dgnLibFolderOf(const std::wstring& path)
     return folder;
 }
 
-void dgnLibSetLastFile(const std::wstring& path)
+bool dgnLibSetLastFile(const std::wstring& path)
 {
-    std::wcsncpy(gSettings.lastImportFile, path.c_str(), 255);
-    gSettings.lastImportFile[255] = 0;
+    return fileImport_rememberFile(&gSettings, path.c_str()) == QX_SUCCESS;
 }
 
 /* the argument where the file search finds it */
@@ -148,8 +147,9 @@ int dgnLibChooseOne(std::vector<std::wstring>* libraries, const std::wstring& st
     const int status = qxDialog_requestSingleFileExt(path, &params);
     if (status != QX_SUCCESS)
         return status;
+    if (!dgnLibSetLastFile(path))
+        return QX_ERROR;
     libraries->push_back(path);
-    dgnLibSetLastFile(path);
     return QX_SUCCESS;
 }
 
@@ -218,8 +218,9 @@ int dgnLibChooseLibraries(std::vector<std::wstring>* libraries, const MSWChar* a
     std::wstring located;
     if (dgnLibLocate(&located, argument))
     {
+        if (!dgnLibSetLastFile(located))
+            return QX_ERROR;
         libraries->push_back(located);
-        dgnLibSetLastFile(located);
         return QX_SUCCESS;
     }
     Int32 choice = kDgnLibBrowseOne;

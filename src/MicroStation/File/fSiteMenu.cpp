@@ -136,8 +136,8 @@ int fSiteMenu_readTextFile(DICTIONARY_SETTINGS* settings, const MSWChar* path)
 {
     if (!settings || !path)
         return QX_ERROR;
-    std::wcsncpy(settings->lastImportFile, path, 255);
-    settings->lastImportFile[255] = 0;
+    if (fileImport_rememberFile(settings, path) != QX_SUCCESS)
+        return QX_ERROR;
     const int status = fSiteMenu_parseTextFile(settings->featureForest, path);
     if (RawItemHdr* listBox = fteDialog_getListBoxP())
         featureListBox_update(settings->featureForest, listBox, FEATURELIST_MODE_Editor, FEATURELIST_MASK_ALL,

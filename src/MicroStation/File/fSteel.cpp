@@ -79,8 +79,8 @@ int fSteel_importSteelFile(const MSWChar* argument)
     int     status = fileImport_chooseSteelFile(path, argument, variable);
     if (status != QX_SUCCESS)
         return status;
-    std::wcsncpy(gSettings.lastImportFile, path, 255);
-    gSettings.lastImportFile[255] = 0;
+    if (fileImport_rememberFile(&gSettings, path) != QX_SUCCESS)
+        return QX_ERROR;
     conform_initialise(nullptr);
     MSWChar extension[MAXFILELENGTH] = L"";
     mdlFile_parseName(path, nullptr, nullptr, nullptr, extension);

@@ -73,17 +73,23 @@ std::wstring repFileWideOfT(const TChar* text)
     return out.data();
 }
 
-/* A field receives at most its width minus one characters, and at most max. */
-void repFileSetField(char* field, size_t size, const std::string& value, size_t max)
+/* A field receives the value whole: at most its width minus one characters, and at most
+   max; false, the field unchanged, for a longer value (a cut one would be another). */
+bool repFileSetField(char* field, size_t size, const std::string& value, size_t max)
 {
-    const size_t n = std::min(value.size(), std::min(max, size - 1));
-    std::memcpy(field, value.data(), n);
-    field[n] = 0;
+    if (value.size() > std::min(max, size - 1))
+        return false;
+    std::memcpy(field, value.data(), value.size());
+    field[value.size()] = 0;
+    return true;
 }
-template <size_t N> void repFileCopy(char (&field)[N], const std::string& value, size_t max = N - 1)
+template <size_t N> bool repFileCopy(char (&field)[N], const std::string& value, size_t max = N - 1)
 {
-    repFileSetField(field, N, value, max);
+    return repFileSetField(field, N, value, max);
 }
+
+/* The longest design or reference name and level text a row of a job or list keeps. */
+constexpr size_t kRepFileNameMax = 255, kRepFileLevelsMax = 511;
 
 std::wstring repFileFormat(const wchar_t* format, va_list args)
 {
@@ -440,20 +446,27 @@ struct RepFileRow
     Int64        attachId = 0;
 };
 
-/* "name ? levels": the name right-trimmed, the levels left-trimmed; no '?', no levels. */
-void repFileSplitLevels(const std::string& value, std::wstring* name, std::wstring* levels)
+/* "name ? levels": the name right-trimmed, the levels left-trimmed; no '?', no levels.
+   False, with both empty, for a name or a level text longer than a row keeps. */
+bool repFileSplitLevels(const std::string& value, std::wstring* name, std::wstring* levels)
 {
     const size_t mark = value.find('?');
     const std::string n = value.substr(0, mark);
     const size_t last = n.find_last_not_of(kRepFileBlanks);
-    *name = repFileWide(n.substr(0, last == std::string::npos ? 0 : std::min(last + 1, size_t(255))));
+    const std::string kept = n.substr(0, last == std::string::npos ? 0 : last + 1);
     std::string l;
     if (mark != std::string::npos)
     {
         const size_t first = value.find_first_not_of(kRepFileBlanks, mark + 1);
-        l = first == std::string::npos ? "" : value.substr(first, 511);
+        l = first == std::string::npos ? "" : value.substr(first);
     }
+    name->clear();
+    levels->clear();
+    if (kept.size() > kRepFileNameMax || l.size() > kRepFileLevelsMax)
+        return false;
+    *name = repFileWide(kept);
     *levels = repFileWide(l);
+    return true;
 }
 
 struct RepFileReadState
@@ -462,7 +475,7 @@ struct RepFileReadState
     Int64       lastAttachId = 0;   /* a REF without a numeric id keeps the previous one */
 };
 
-void repFileReadRef(const std::string& value, RepFileReadState& state)
+bool repFileReadRef(const std::string& value, RepFileReadState& state)
 {
     std::string namePart = value;
     size_t comma = value.find(',');
@@ -480,44 +493,49 @@ void repFileReadRef(const std::string& value, RepFileReadState& state)
         namePart = first == std::string::npos ? "" : namePart.substr(first);
     }
     state.lastAttachId = state.row.attachId;
-    repFileSplitLevels(namePart, &state.row.reference, &state.row.levels);
+    return repFileSplitLevels(namePart, &state.row.reference, &state.row.levels);
 }
 
-void repFileApplyKey(const RepFileKey& key, const std::string& value)
+/* The key's setting from its value; false, the setting unchanged, for a value longer
+   than the setting keeps. */
+bool repFileApplyKey(const RepFileKey& key, const std::string& value)
 {
     DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
     DICTIONARY_SETTINGS_REPORTJOB& job = gSettings.reportJob;
     switch (key.kind)
     {
     case kIgnored:
-        return;
+        return true;
     case kUserText:
         if (!repFileNonGraphical())
-            return;
+            return true;
         [[fallthrough]];
     case kText:
-        repFileSetField(key.text, key.textSize, value, key.max);
-        return;
+        return repFileSetField(key.text, key.textSize, value, key.max);
     case kOutputDir:
-        repFileSetField(key.text, key.textSize, value, key.max);
+        if (!repFileSetField(key.text, key.textSize, value, key.max))
+            return false;
         *key.number = 1;
-        return;
+        return true;
     case kTableFlag:
+        if (!repFileSetField(key.text, key.textSize, value, key.max))
+            return false;
         *key.number = repFileBeginsWithZero(value) ? 0 : 1;
-        repFileSetField(key.text, key.textSize, value, key.max);
-        return;
+        return true;
     case kNumber:
         *key.number = repFileNumber(value);
-        return;
+        return true;
     case kFlag:
         *key.number = repFileNumber(value) != 0;
-        return;
+        return true;
     case kSpecial:
         break;
     }
     const std::string name = key.name;
     if (name == "ReportName")
     {
+        if (value.size() > 255)
+            return false;
         repFileCopy(r.cReportNameA, value, 255);
         repFileCopy(r.cUserReportNameA, value, 255);
     }
@@ -527,17 +545,19 @@ void repFileApplyKey(const RepFileKey& key, const std::string& value)
     {
         std::string tables = job.cFeatureTablesA;
         tables += tables.empty() ? value : "," + value;
-        repFileCopy(job.cFeatureTablesA, tables);
+        return repFileCopy(job.cFeatureTablesA, tables);
     }
     else if (name == "FeatureDatasource" || name == "FeatureDiscipline")
     {
-        repFileCopy(job.cStoreNameA, value, 255);
+        if (!repFileCopy(job.cStoreNameA, value, 255))
+            return false;
         job.iStoreKind = name == "FeatureDiscipline" ? STORAGE_MODE_DICTIONARY : STORAGE_MODE_DATABASE;
     }
     else if (name == "ReportDatasource" || name == "ReportDiscipline")
     {
+        if (!repFileCopy(r.cDatabaseNameA, value, 255))
+            return false;
         r.iType = name == "ReportDiscipline" ? 1 : 0;
-        repFileCopy(r.cDatabaseNameA, value, 255);
     }
     else if (name == "OutputColumnNames")
         r.file.iOutputColumnNames = repFileBeginsWithZero(value) ? 0 : 1;
@@ -559,6 +579,7 @@ void repFileApplyKey(const RepFileKey& key, const std::string& value)
         Int32 mode = repFileNumber(value);
         r.iAddAllModels = mode < 0 ? 6 : mode;
     }
+    return true;
 }
 
 /* A key line: key before the first '=', value after it, blanks trimmed and one pair of
@@ -581,35 +602,36 @@ bool repFileSplitKeyLine(const std::string& line, std::string* key, std::string*
     return !key->empty() && !value->empty();
 }
 
-void repFileParseJobLine(const std::string& line, const std::vector<RepFileKey>& keys, RepFileReadState& state)
+/* One line of a job, its key in key (empty for none); false, nothing taken from it, for
+   a value longer than its setting or row keeps. */
+bool repFileParseJobLine(const std::string& line, const std::vector<RepFileKey>& keys, RepFileReadState& state,
+                         std::string* lineKey)
 {
     std::string key, value;
+    lineKey->clear();
     if (!repFileSplitKeyLine(line, &key, &value))
-        return;
+        return true;
+    *lineKey = key;
     if (_stricmp(key.c_str(), "DGN") == 0)
-    {
-        repFileSplitLevels(value, &state.row.design, &state.row.levels);
-        return;
-    }
+        return repFileSplitLevels(value, &state.row.design, &state.row.levels);
     if (_stricmp(key.c_str(), "REF") == 0)
-    {
-        repFileReadRef(value, state);
-        return;
-    }
+        return repFileReadRef(value, state);
     for (const RepFileKey& k : keys)
         if (_stricmp(k.name, key.c_str()) == 0)
-        {
-            repFileApplyKey(k, value);
-            return;
-        }
+            return repFileApplyKey(k, value);
+    return true;
 }
 
-/* A plain list line: "file,levels". */
-void repFileParseListLine(const std::string& line, RepFileReadState& state)
+/* A plain list line: "file,levels"; false, no row, for a name or levels a row cannot keep. */
+bool repFileParseListLine(const std::string& line, RepFileReadState& state)
 {
     size_t comma = line.find(',');
-    state.row.design = repFileWide(line.substr(0, std::min(comma, size_t(255))));
-    state.row.levels = comma == std::string::npos ? L"" : repFileWide(line.substr(comma + 1, 511));
+    const std::string name = line.substr(0, comma), levels = comma == std::string::npos ? "" : line.substr(comma + 1);
+    if (name.size() > kRepFileNameMax || levels.size() > kRepFileLevelsMax)
+        return false;
+    state.row.design = repFileWide(name);
+    state.row.levels = repFileWide(levels);
+    return true;
 }
 
 int repFileLastDesignRow(StringListP list)
@@ -958,9 +980,23 @@ std::string repFileSettings(const std::string& jobName)
     return out;
 }
 
-std::string repFileDesignLines()
+/* Why a row's name or levels cannot go into a job line, or null: the line would end, its
+   name would end at a '?', or the 8-bit file would hold another character. */
+const wchar_t* repFileRowRefusal(const std::wstring& name, const std::wstring& levels)
 {
-    std::string out = "\n# Design files to report on:\n#\n";
+    if (name.find_first_of(L"\r\n") != std::wstring::npos || levels.find_first_of(L"\r\n") != std::wstring::npos)
+        return L"it holds a line break";
+    if (name.find(L'?') != std::wstring::npos)
+        return L"its name holds a '?'";
+    if (repFileWide(repFileBytes(name)) != name || repFileWide(repFileBytes(levels)) != levels)
+        return L"it holds a character a report job cannot store";
+    return nullptr;
+}
+
+/* The design-file lines, or false with the user told which row a job cannot hold. */
+bool repFileDesignLines(std::string* out)
+{
+    *out = "\n# Design files to report on:\n#\n";
     StringListP list = reportFile_getList();
     for (int row = 0; row < reportFile_numRows(list); ++row)
     {
@@ -968,13 +1004,25 @@ std::string repFileDesignLines()
         Int64 kind = 0, attachId = 0;
         if (reportFile_getRow(list, row, &name, &levels, &kind, nullptr, &attachId) != QX_SUCCESS)
             continue;
-        const std::string n = repFileBytes(name ? name : L""), l = repFileBytes(levels ? levels : L"");
+        const std::wstring wideName = name ? name : L"", wideLevels = levels ? levels : L"";
+        if (const wchar_t* why = repFileRowRefusal(wideName, wideLevels))
+        {
+            repFileTell(MSGBOX_ICON_WARNING, L"ERROR: The report job cannot hold the design file '%ls': %ls.",
+                        wideName.c_str(), why);
+            return false;
+        }
+        const std::string n = repFileBytes(wideName), l = repFileBytes(wideLevels);
         if (kind == REPORTFILE_ROW_REFERENCE)
-            out += " REF = " + std::to_string(attachId) + ", " + n + " ? " + l + "\n";
+            *out += " REF = " + std::to_string(attachId) + ", " + n + " ? " + l + "\n";
         else
-            out += "DGN = " + n + " ? " + l + "\n";
+        {
+            /* the reader takes off one pair of quotes around the whole value */
+            const std::string value = n + " ? " + l;
+            const bool enclose = value.front() == '"' && value.back() == '"';
+            *out += "DGN = " + (enclose ? "\"" + value + "\"" : value) + "\n";
+        }
     }
-    return out;
+    return true;
 }
 
 /* Writes beside the file and renames over it, so a failed save leaves the old file. */
@@ -1040,16 +1088,27 @@ int repFile_readReportJobFile(const MSWChar* argument)
     const bool job = repFileIsJob(path);
     const std::vector<RepFileKey> keys = repFileKeys();
     RepFileReadState state;
-    std::string line;
-    while (reader.next(&line))
+    std::string line, key;
+    std::wstring refused;   /* the lines too long for what keeps them, none of them read */
+    bool         designRefused = false;   /* its references are not another design's */
+    for (int number = 1; reader.next(&line); ++number)
     {
         state.row = RepFileRow();
-        if (job)
-            repFileParseJobLine(line, keys, state);
+        bool whole = job ? repFileParseJobLine(line, keys, state, &key) : repFileParseListLine(line, state);
+        if (job && _stricmp(key.c_str(), "DGN") == 0)
+            designRefused = !whole;
+        else if (job && _stricmp(key.c_str(), "REF") == 0 && designRefused)
+            whole = false;
+        if (whole)
+            repFileAddRow(state.row, rows);
         else
-            repFileParseListLine(line, state);
-        repFileAddRow(state.row, rows);
+            refused += L"\n line " + std::to_wstring(number) + (job ? L" (" + repFileWide(key) + L")" : L"");
     }
+    if (!refused.empty())
+        repFileTell(MSGBOX_ICON_CRITICAL,
+                    L"ERROR: These lines of report job '%ls' hold a value longer than it can keep, and were not "
+                    L"read:%ls",
+                    path.c_str(), refused.c_str());
 
     if (listBox)
     {
@@ -1078,7 +1137,7 @@ int repFile_readReportJobFile(const MSWChar* argument)
     repFileCheckBuiltinUser();
     if (int s = repFileSettleReportName(dialog); s != QX_SUCCESS)
         status = s;
-    return status;
+    return refused.empty() ? status : QX_ERROR;
 }
 
 int repFile_saveReportJobFileAs(const MSWChar* argument)
@@ -1099,7 +1158,10 @@ int repFile_saveReportJobFileAs(const MSWChar* argument)
     }
     WChar name[MAXNAMELENGTH] = L"";
     mdlFile_parseName(path.c_str(), nullptr, nullptr, name, nullptr);
-    const std::string text = repFileHeader() + repFileSettings(repFileBytes(name)) + repFileDesignLines();
+    std::string designLines;
+    if (!repFileDesignLines(&designLines))
+        return QX_ERROR;
+    const std::string text = repFileHeader() + repFileSettings(repFileBytes(name)) + designLines;
     status = repFileWriteBeside(path, text);
     if (status != QX_SUCCESS)
         repFileTell(MSGBOX_ICON_CRITICAL, L"ERROR: Couldn't write report job: '%ls'", path.c_str());

@@ -28,8 +28,10 @@
    feature settings, the run state gSettings.reportJob and the design-file list, then
    applies its standard, feature store and tables, checks the built-in batch user's
    settings and settles the report name. A job that does not exist or cannot be opened
-   changes nothing and gives QX_ERROR. Otherwise the status of the last failing attach
-   or table load, else 0. */
+   changes nothing and gives QX_ERROR. A line whose value is longer than its setting or
+   row keeps is not read (nor the references after such a design file), is named in an
+   error and gives QX_ERROR. Otherwise the status of the last failing attach or table
+   load, else 0. */
 int repFile_readReportJobFile(const MSWChar* path);
 
 /* Writes the current report as a job (null or empty path: the user picks one, the user

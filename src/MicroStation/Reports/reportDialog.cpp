@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include "errorMsg.h"
 #include "featureRecord.h"
 #include "featureTables.h"
 #include "fteSet.h"
@@ -489,12 +490,31 @@ const char* reportDialog_getTablesText()
     return reportdialog::sTablesText;
 }
 
+int reportDialog_setJobTables(const char* loaded)
+{
+    char (&field)[sizeof gSettings.reportJob.cFeatureTablesA] = gSettings.reportJob.cFeatureTablesA;
+    const size_t length = loaded ? std::strlen(loaded) : 0;
+    if (length < sizeof field)
+    {
+        std::memcpy(field, loaded ? loaded : "", length + 1);
+        return QX_SUCCESS;
+    }
+    /* a cut list would name a table that is not loaded */
+    field[0] = 0;
+    errorMsg_logMessageV(MSGBOX_OK_97, MSGBOX_ICON_WARNING, true,
+                         TEXT("WARNING: The names of the loaded feature tables are %d characters long, and a report ")
+                             TEXT("job keeps at most %d: a job saved now names no feature tables."),
+                         int(length), int(sizeof field - 1));
+    return QX_ERROR;
+}
+
 int reportDialog_initialise(bool copyTables)
 {
     char* names = featureTableInfo_buildNamesFromList(gSettings.tableList);
     const char* loaded = names ? names : "";
+    int status = QX_SUCCESS;
     if (copyTables)
-        std::snprintf(gSettings.reportJob.cFeatureTablesA, sizeof gSettings.reportJob.cFeatureTablesA, "%s", loaded);
+        status = reportDialog_setJobTables(loaded);
     std::snprintf(reportdialog::sTablesText, sizeof reportdialog::sTablesText, "%s", loaded);
     qxStringTruncate_atRightSeparatorA(reportdialog::sTablesText, ',', RD_TABLES_TEXT_MAX);
     qxStringDynamic_freeA(&names);
@@ -507,7 +527,7 @@ int reportDialog_initialise(bool copyTables)
         }
         mdlDialog_itemsSynch(db);
     }
-    return QX_SUCCESS;
+    return status;
 }
 
 int reportDialog_resize(MSDialog* dialog, int width, int height)

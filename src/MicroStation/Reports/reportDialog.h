@@ -59,9 +59,13 @@ int reportDialog_getSQLColumnType(int* outSqlType, const char** outSqlText, cons
                                   int userType);
 int reportDialog_getUserColumnType(int* outUserType, const char** outUserText, const char* sqlText);
 
+/* The report job's table list becomes the comma list loaded (null: none). QX_ERROR, the
+   job naming no tables and the user told, for a list longer than the job keeps. */
+int reportDialog_setJobTables(const char* loaded);
 /* After the loaded tables changed: with copyTables the report's table list becomes the
-   loaded list; the tables display text becomes the loaded list cut at a ',' to 90
-   characters; the open dialog is synchronised. 0. */
+   loaded list (reportDialog_setJobTables, whose status is returned; else 0); the tables
+   display text becomes the loaded list cut at a ',' to 90 characters; the open dialog is
+   synchronised. */
 int reportDialog_initialise(bool copyTables);
 
 /* Lays the dialog out for a size in pixels. QX_ERROR for a null dialog. */

@@ -167,11 +167,12 @@ std::wstring trimmedBlanks(const std::wstring& text)
 /* The file and model of a list name "file[, model]" (file: QXDGNFILE_FILENAME_SIZE + 1
    characters, model: QXDGNFILE_MODELNAME_SIZE). A file whose own name holds a comma is
    found by trying the whole name, then the commas from the last one back, keeping the
-   first file part that is an existing file; otherwise the name splits at its first comma. */
+   first file part that is an existing file; otherwise the name splits at its first comma.
+   A quoted part is read whole, as display names write one that holds a comma. */
 void splitFileAndModel(const MSWChar* name, wchar_t* file, wchar_t* model)
 {
     const std::wstring text = name ? name : L"";
-    if (text.find(L',') != std::wstring::npos)
+    if (text.find(L',') != std::wstring::npos && trimmedBlanks(text).front() != L'"')
     {
         std::wstring found, rest;
         if (isFile(trimmedBlanks(text)))
@@ -186,7 +187,8 @@ void splitFileAndModel(const MSWChar* name, wchar_t* file, wchar_t* model)
         if (!found.empty() && found.size() <= QXDGNFILE_FILENAME_SIZE)
         {
             copyOut(file, found, QXDGNFILE_FILENAME_SIZE + 1);
-            copyOut(model, rest, QXDGNFILE_MODELNAME_SIZE);
+            /* the model as the display-name reader takes it: quoted or as it stands */
+            qxDgnFile_splitFileNameModelName((L"," + rest).c_str(), nullptr, model);
             return;
         }
     }
@@ -559,7 +561,8 @@ int reportFile_insertDgnFileByDgnAndModel(StringListP list, const MSWChar* file,
     if (!list || empty(file))
         return QX_ERROR;
     MSWChar display[QXDGNFILE_DISPLAYNAME_SIZE + 1] = L"";
-    const std::wstring modelName = trimmedModelName(model);
+    /* the model's own name: a display name's reader has taken any quotes off */
+    const std::wstring modelName = model ? model : L"";
     qxDgnFile_buildDisplayName(display, file, modelName.empty() ? nullptr : modelName.c_str(), nullptr, nullptr, true);
     const std::wstring levelText = levelsOrDefault(levels);
     if (findDesignRow(list, display) >= 0)
@@ -768,7 +771,11 @@ int reportFile_addFileOrDirToStringList(StringListP list, const MSWChar* name, c
             continue;
         }
         if (model[0])
-            display += std::wstring(L", ") + model;
+        {
+            MSWChar built[QXDGNFILE_DISPLAYNAME_SIZE + 1] = L"";
+            qxDgnFile_buildDisplayName(built, display.c_str(), model, nullptr, nullptr, true);
+            display = built;
+        }
         int row = -1;
         if (reportFile_insertDgnFileByDisplayName(list, display.c_str(), levels, &row,
                                                   gSettings.config.bReportAutoGetRefs, count, ignoredRefs,

@@ -423,7 +423,7 @@ void dialogCreated(DialogMessage* message)
     setField(job.cStoreNameA, gSettings.login.Discipline);
     job.iStoreKind = gSettings.login.Type;
     char* loaded = featureTableInfo_buildNamesFromList(gSettings.tableList);
-    setField(job.cFeatureTablesA, loaded);
+    reportDialog_setJobTables(loaded);
     qxStringDynamic_freeA(&loaded);
 }
 

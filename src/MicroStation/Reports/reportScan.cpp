@@ -157,6 +157,92 @@ void packRecord(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
     out.assign(buffer, length);
 }
 
+/* The record's texts that every whole read writes with zeros after their terminator (a
+   cleared record, or one the reader clears) and every comparison and row reads up to it. */
+constexpr struct
+{
+    size_t at, size;
+} kTexts[] = {
+#define TEXT_(field) {offsetof(QXLIB_ELEMENTSYMBOLOGY, field), sizeof(QXLIB_ELEMENTSYMBOLOGY::field)}
+    TEXT_(cLevelNameA),   TEXT_(cCellNameA), TEXT_(cCellLibraryA), TEXT_(cCellDataFieldsA), TEXT_(cFontNameA),
+    TEXT_(cTextStyleA),   TEXT_(cTextA),     TEXT_(cPatternCellA), TEXT_(cModelNameA),
+#undef TEXT_
+};
+
+constexpr bool textsInRecordOrder()
+{
+    for (size_t i = 1; i < std::size(kTexts); ++i)
+        if (kTexts[i - 1].at + kTexts[i - 1].size > kTexts[i].at)
+            return false;
+    return true;
+}
+static_assert(textsInRecordOrder());
+
+/* packRecord of a record whose texts hold zeros after their terminators, those words passed
+   over unread: the same bytes, for a record read whole. A scan packs every element's. */
+void packReadRecord(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
+    const auto           word = [bytes](size_t w) {
+        UInt64 value;
+        std::memcpy(&value, bytes + 8 * w, 8);
+        return value;
+    };
+    /* the whole words after each text's terminator */
+    struct Skip
+    {
+        size_t from, to;
+    } skips[std::size(kTexts)];
+    size_t count = 0;
+    for (const auto& t : kTexts)
+    {
+        const size_t length = strnlen(reinterpret_cast<const char*>(bytes + t.at), t.size);
+        const size_t from = (t.at + length + 1 + 7) / 8, to = (t.at + t.size) / 8;
+        if (from < to)
+            skips[count++] = {from, to};
+    }
+    static char buffer[4 * (RECORD_WORDS / 2 + 1) + sizeof(QXLIB_ELEMENTSYMBOLOGY)];
+    size_t      length = 0;
+    const auto  put16 = [&](size_t value) {
+        buffer[length++] = char(value & 0xFF);
+        buffer[length++] = char(value >> 8);
+    };
+    const auto zeros = [&word](size_t w, size_t n) {
+        UInt64 any = 0;
+        for (size_t k = 0; k < n; ++k)
+            any |= word(w + k);
+        return any == 0;
+    };
+    size_t at = 0, next = 0;   /* next: the first skip not yet passed */
+    while (at < RECORD_WORDS)
+    {
+        size_t from = at;
+        for (;;)
+        {
+            const size_t limit = next < count ? skips[next].from : RECORD_WORDS;
+            while (from + 16 <= limit && zeros(from, 16))
+                from += 16;
+            while (from + 4 <= limit && zeros(from, 4))
+                from += 4;
+            while (from < limit && word(from) == 0)
+                ++from;
+            if (from < limit || next == count)
+                break;
+            from = std::max(from, skips[next++].to);
+        }
+        const size_t limit = next < count ? skips[next].from : RECORD_WORDS;
+        size_t       to = from;
+        while (to < limit && word(to) != 0)
+            ++to;
+        put16(from - at);
+        put16(to - from);
+        std::memcpy(buffer + length, bytes + 8 * from, 8 * (to - from));
+        length += 8 * (to - from);
+        at = to;
+    }
+    out.assign(buffer, length);
+}
+
 /* Calls run(at, bytes, n) for each literal run of a packed record, in order. */
 template <class Run>
 void forEachLiteral(const std::string& packed, Run&& run)
@@ -196,6 +282,12 @@ void unpackOver(const std::string& packed, const std::string& previous, bool pre
     unsigned char* bytes = reinterpret_cast<unsigned char*>(&record);
     forEachLiteral(previous, [bytes](size_t at, const unsigned char*, size_t n) { std::memset(bytes + at, 0, n); });
     forEachLiteral(packed, [bytes](size_t at, const unsigned char* in, size_t n) { std::memcpy(bytes + at, in, n); });
+}
+
+[[maybe_unused]] bool allZero(const QXLIB_ELEMENTSYMBOLOGY& record)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
+    return std::all_of(bytes, bytes + sizeof record, [](unsigned char b) { return b == 0; });
 }
 
 /* The hash of a packed record, by its 8-byte words in four lanes: a scan looks every
@@ -738,8 +830,23 @@ struct Tally
             return;
         REPORT_ElementPlace place;
         takePlace(*record, place);
-        packRecord(*record, key);
+        packReadRecord(*record, key);
         placeInto(place, *record);
+    }
+    /* Zeroes the record keyed last, unchanged since, by the words its key holds and its
+       place: a whole clear of the record costs more than the words set. False (nothing
+       done) for another record. */
+    bool zeroKeyed(QXLIB_ELEMENTSYMBOLOGY* record) const
+    {
+        if (!record || record != keyed)
+            return false;
+        unsigned char* bytes = reinterpret_cast<unsigned char*>(record);
+        forEachLiteral(key, [bytes](size_t at, const unsigned char*, size_t n) { std::memset(bytes + at, 0, n); });
+        REPORT_ElementPlace none{};
+        placeInto(none, *record);
+        keyed = nullptr;
+        assert(allZero(*record));
+        return true;
     }
     mutable std::string                   key;
     mutable const QXLIB_ELEMENTSYMBOLOGY* keyed = nullptr;
@@ -874,7 +981,9 @@ struct ScanRun
     int    promptThreshold = ORPHAN_PROMPT_FIRST;
     Int32  promptOff = 0;
 
+    /* the stops' record, read and keyed here alone; the engine reads into its own */
     std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> record = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+    std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> engineRecord = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
 
     void moveResumePast(const MSElementDescr* element, UInt32 elementPos)
     {
@@ -883,7 +992,9 @@ struct ScanRun
 
     void read(MSElementDescr* element, UInt32 filePos)
     {
-        comSymb_readWholeFromElement(element, &element->el, filePos, model, record.get(), QXSYMB_READ_ALL);
+        /* every stop's record is keyed after its read: the words the key holds are those set */
+        const UInt32 options = tally.zeroKeyed(record.get()) ? UInt32(QXSYMB_READ_ZEROED) : UInt32(QXSYMB_READ_ALL);
+        comSymb_readWholeFromElement(element, &element->el, filePos, model, record.get(), options);
     }
 
     /* a new outermost header: what its components make of it */
@@ -1010,7 +1121,7 @@ struct ScanRun
         WChar description[REPORT_LIST_TEXT_SIZE] = L"";
         bool  components = false;
         tally.keyFor(record.get());
-        if (QXLIB_SYMBOLOGYFEATURE* hit = firstMatch(symbology, model, errorScale))
+        if (QXLIB_SYMBOLOGYFEATURE* hit = firstMatchOfKeyed(symbology))
         {
             tally.countPassed();
             tally.describe(hit, name, description);
@@ -1104,6 +1215,43 @@ struct ScanRun
 
     MSElementDescr* kept = nullptr;
     UInt32          keptPos = 0;
+
+    /* The first match of the stops' records by their keys (the record without its place):
+       alike elements have one first match while no feature that admits their type compares
+       what sets them apart, as the lists' memos hold. For one scan, whose forest and
+       settings hold. */
+    std::unordered_map<std::string, QXLIB_SYMBOLOGYFEATURE*, PackedHash> matches;
+    std::vector<bool>       placeTypes;   /* types a feature comparing the place admits; empty: not yet known */
+    static constexpr size_t kMatchesMax = 4096;
+
+    static int markPlaceTypes(QXLIB_SYMBOLOGYFEATURE* feature, void* types)
+    {
+        if (EntryIndex::comparesPlace(feature->dialog.checks))
+            for (int type = 0; type < QXFEATURE_ELMTYPES; ++type)
+                if (comSymb_admitsElementType(&feature->dialog, type))
+                    (*static_cast<std::vector<bool>*>(types))[size_t(type)] = true;
+        return 0;
+    }
+
+    /* firstMatch of the record, which the tally keyed last */
+    QXLIB_SYMBOLOGYFEATURE* firstMatchOfKeyed(const QXLIB_ELEMENTSYMBOLOGY* keyedRecord)
+    {
+        if (placeTypes.empty())
+        {
+            placeTypes.assign(QXFEATURE_ELMTYPES, false);
+            featureTable_modifyFeatureList(gSettings.featureForest, markPlaceTypes, &placeTypes);
+        }
+        const int type = keyedRecord->iElementType;
+        if (keyedRecord != tally.keyed || type < 0 || type >= QXFEATURE_ELMTYPES || placeTypes[size_t(type)])
+            return firstMatch(keyedRecord, model, errorScale);
+        auto found = matches.find(tally.key);
+        if (found != matches.end())
+            return found->second;
+        QXLIB_SYMBOLOGYFEATURE* hit = firstMatch(keyedRecord, model, errorScale);
+        if (matches.size() < kMatchesMax)
+            matches.emplace(tally.key, hit);
+        return hit;
+    }
 };
 
 /* The level filter: numbers as level ids (a mask) or codes, else names. */
@@ -1387,7 +1535,7 @@ int report_scanModel(DgnModelRefP model, const TChar* report, const TChar* repor
     run.errorScale = tools_getErrorScale(model);
     ctx.errorScale = run.errorScale;
     ctx.errorTolerance = comSymb_getGlobalErrorUors();
-    ctx.symbology = run.record.get();
+    ctx.symbology = run.engineRecord.get();
     ctx.completionBar = true;   /* never the Conform dialog's message */
     fillPeriod(ctx, model);
     ctx.featureList = run.summary ? nullptr : gSettings.featureForest;

@@ -1272,7 +1272,7 @@ struct DICTIONARY_SETTINGS
     char                      disciplineCfgFileA[MAXFILELENGTH];  /* the loaded discipline's configuration file, shown */
     Int32                     toolboxDialogId;     /* the product toolbox the toolbox key-in opened, 0: none */
     char                      watermarkCommentA[256];  /* the sign-drawing dialog's comment, which the signing reads */
-    MSWChar                   lastImportFile[256];     /* the file the last import command read */
+    MSWChar                   lastImportFile[MAXFILELENGTH];  /* the file the last import command read */
 };
 /* the start-up's zero fill of the whole record must be defined */
 static_assert(std::is_trivially_copyable_v<DICTIONARY_SETTINGS>);

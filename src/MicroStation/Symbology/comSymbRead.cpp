@@ -1352,7 +1352,9 @@ int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePositi
         return QX_ERROR;
     const unsigned reads = scanScope().reads;
     const bool     lean = scanScope().lean;
-    clearRecord(out, reads, lean);
+    if (!(options & QXSYMB_READ_ZEROED))
+        clearRecord(out, reads, lean);
+    options &= ~UInt32(QXSYMB_READ_ZEROED);
     /* asked once for the element: the model's values, RGB, styles and level names kept */
     const bool         keeping = keepsScanValues();
     ModelValues        local;

@@ -32,6 +32,9 @@ struct QXLIB_SYMBOLOGYFEATURE;
 /* A cell header's origin, scale and rotation (rotMatrix) left 0, and so its angles; its name
    and the status of its extraction are read. */
 #define QXSYMB_READ_NOCELLPLACEMENT        0x0040
+/* The record is all zeros already (its caller cleared what its last read set): the reader
+   does not clear it again. */
+#define QXSYMB_READ_ZEROED                 0x0080
 
 /* While a scan scope is open, the reader works out the values of a model that every element
    shares (its units, display name, level names by id, level ids by code and codes by id,

@@ -546,25 +546,49 @@ void noteCut(const TOOLS_MESSAGE& message)
     mdlOutput_messageCenter(OUTPUTMESSAGE_PRIORITY_Warning, text, nullptr, OUTPUTMESSAGE_ALERT_None);
 }
 
-/* the logins of a ','-separated list, blanks around each dropped, empty ones skipped */
-std::vector<std::string> splitLogins(const char* to)
+} // namespace
+
+std::vector<std::string> toolsMessages_splitLogins(const char* to)
 {
     std::vector<std::string> logins;
-    std::string current;
-    auto flush = [&] {
-        const size_t first = current.find_first_not_of(" \t");
-        if (first != std::string::npos)
-            logins.push_back(current.substr(first, current.find_last_not_of(" \t") - first + 1));
-        current.clear();
-    };
-    for (const char* c = to; *c; ++c)
-        if (*c == ',')
-            flush();
+    for (const char* c = to ? to : ""; *c;)
+    {
+        while (*c == ' ' || *c == '\t')
+            ++c;
+        std::string login;
+        if (*c == '"')
+        {
+            for (++c; *c; ++c)
+                if (*c == '"' && c[1] == '"')
+                    login += *c++;
+                else if (*c == '"')
+                {
+                    ++c;
+                    break;
+                }
+                else
+                    login += *c;
+            while (*c && *c != ',')
+                ++c;
+        }
         else
-            current += *c;
-    flush();
+        {
+            while (*c && *c != ',')
+                login += *c++;
+            const size_t last = login.find_last_not_of(" \t");
+            login.erase(last == std::string::npos ? 0 : last + 1);
+        }
+        if (!login.empty())
+            logins.push_back(login);
+        if (*c == ',')
+            ++c;
+    }
     return logins;
 }
+
+namespace {
+
+std::vector<std::string> splitLogins(const char* to) { return toolsMessages_splitLogins(to); }
 
 /* Stores the message in the mailbox of each login (Inbox: the sender as user text, else
    that login as recipient). A store that fails does not stop the others; a mailbox that
@@ -706,10 +730,9 @@ std::vector<std::wstring> chosenLogins(const std::vector<std::wstring>& fields, 
     return logins;
 }
 
-/* The logins, ','-separated, into to (size bytes with the terminator), cut only between
-   logins: a cut login could name somebody nobody chose. The logins that did not fit, in
-   the order chosen. */
-std::vector<std::wstring> putLogins(char* to, size_t size, const std::vector<std::wstring>& logins)
+} // namespace
+
+std::vector<std::wstring> toolsMessages_putLogins(char* to, size_t size, const std::vector<std::wstring>& logins)
 {
     std::string text;
     std::vector<std::wstring> left;
@@ -717,14 +740,33 @@ std::vector<std::wstring> putLogins(char* to, size_t size, const std::vector<std
     {
         std::vector<char> narrow(login.size() + 1);
         qxData_wideToCp1252Field(narrow.data(), narrow.size(), login.c_str());
-        const std::string one = (text.empty() ? "" : ",") + std::string(narrow.data());
+        std::string one = narrow.data();
+        /* a login the list would split or trim goes in quotes */
+        const bool quote = !one.empty() && (one.find_first_of(",\"") != std::string::npos ||
+                                            std::strchr(" \t", one.front()) || std::strchr(" \t", one.back()));
+        if (quote)
+        {
+            std::string quoted = "\"";
+            for (char c : one)
+                quoted.append(c == '"' ? 2 : 1, c);
+            one = quoted + "\"";
+        }
+        one = (text.empty() ? "" : ",") + one;
         if (!left.empty() || text.size() + one.size() + 1 > size)
             left.push_back(login);
         else
             text += one;
     }
-    copyField(to, size, text);
+    if (to && size > 0)
+        copyField(to, size, text);
     return left;
+}
+
+namespace {
+
+std::vector<std::wstring> putLogins(char* to, size_t size, const std::vector<std::wstring>& logins)
+{
+    return toolsMessages_putLogins(to, size, logins);
 }
 
 } // namespace
@@ -762,6 +804,16 @@ int toolsMessages_exportAllMessages(QXLIB_LINKEDLISTNODE* list, int mailbox, con
         for (QXLIB_LINKEDLISTNODE* node = list->next; node; node = node->next)
         {
             const TOOLS_MESSAGE& m = *static_cast<const TOOLS_MESSAGE*>(node->member);
+            /* the user text is one line of the file: a line break in it would shift every
+               record after it */
+            const char* userText = mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to;
+            if (std::strpbrk(userText, "\r\n"))
+            {
+                mdlOutput_messageCenter(OUTPUTMESSAGE_PRIORITY_Error,
+                                        L"The mailbox was not written: a sender or recipient holds a line break.",
+                                        nullptr, OUTPUTMESSAGE_ALERT_None);
+                return QX_ERROR;
+            }
             bytes += nativeRecord(mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to, storedForm(escapeLineBreaks(m.text)), m);
         }
         return exportNative(name, bytes);

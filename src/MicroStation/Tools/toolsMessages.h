@@ -3,6 +3,8 @@
    database discipline keeps a table per mailbox, a native one a file <mailbox>.message in
    the discipline's folder. Status 0, or QX_ERROR unless a function says otherwise. */
 #pragma once
+#include <string>
+#include <vector>
 #include "qxTypes.h"
 
 struct QXLIB_LINKEDLISTNODE;
@@ -50,8 +52,17 @@ int toolsMessages_importAllMessages(QXLIB_LINKEDLISTNODE* list, const wchar_t* u
 /* Replaces the user's stored mailbox with the list's messages, each with its own status,
    dates and display type: the file is deleted, or the table emptied (created when
    missing), then every message stored in order up to the first failure. 0 for a null
-   argument; else 0 or the failing status. */
+   argument; else 0 or the failing status. A native file is not written (QX_ERROR, told in
+   the message centre) when a sender or recipient text holds a line break. */
 int toolsMessages_exportAllMessages(QXLIB_LINKEDLISTNODE* list, int mailbox, const wchar_t* user);
+
+/* A recipient list: the logins ','-separated, a login holding a ',' or a '"' or outer
+   blanks in double quotes with inner ones doubled. Put writes the logins that fit whole
+   into to (size bytes with the terminator) and returns those that did not, in order;
+   split gives the logins of a list back, blanks around an unquoted one dropped, empty
+   ones skipped (lists written before quoting read as they always did). */
+std::vector<std::wstring> toolsMessages_putLogins(char* to, size_t size, const std::vector<std::wstring>& logins);
+std::vector<std::string>  toolsMessages_splitLogins(const char* to);
 
 /* The number of messages of that status in the user's Inbox; 0 for a null name or an
    Inbox that cannot be read. */

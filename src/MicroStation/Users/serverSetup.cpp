@@ -490,13 +490,14 @@ std::wstring setupExpanded(const std::wstring& expression)
     return wide;
 }
 
-/* Writes the host application file whole into a file beside it, then renames it over. */
+/* Writes the host application file whole into a file beside it, then puts it in the old
+   one's place, whose permissions it keeps (the file may be shared by the computer's users). */
 bool setupWriteApplConfigFile(const std::wstring& file, const std::wstring& networked)
 {
     char include[2 * SERVERSETUP_MAX_PATH + 2] = "";
     qxData_wideToCp1252Field(include, sizeof include - 1, networked.c_str());
     WChar temporary[MAXFILELENGTH] = L"";
-    if (qxFile_getTemporaryFilenameW(temporary, file.c_str(), L"tmp") != QX_SUCCESS || !temporary[0])
+    if (qxFile_getTemporaryBesideW(temporary, file.c_str()) != QX_SUCCESS || !temporary[0])
         return false;
     FILE* out = qxFile_fopen(setupT(temporary).c_str(), TEXT("wb"));
     bool written = out != nullptr;
@@ -510,7 +511,7 @@ bool setupWriteApplConfigFile(const std::wstring& file, const std::wstring& netw
                   std::fprintf(out, "\t\t%%include %s\n", include) > 0 && std::fprintf(out, "\t%%endif\n%%endif\n") > 0;
         written = std::fclose(out) == 0 && written;
     }
-    written = written && MoveFileExW(temporary, file.c_str(), MOVEFILE_REPLACE_EXISTING);
+    written = written && qxFile_replaceWithTemporaryW(file.c_str(), temporary, false) == QX_SUCCESS;
     if (!written)
         _wremove(temporary);
     return written;
@@ -551,7 +552,11 @@ void setupCheckApplConfigFile(Int32* step)
                  L"%d) Creating local Bentley config file found at '%ls'. Network configuration file defined at '%ls'.",
                  step ? *step : 0, applFile, networkedExpanded.c_str());
     if (!networkedExpanded.empty() && qxFile_existsW(networkedExpanded.c_str()))
-        setupWriteApplConfigFile(applFile, networked);
+    {
+        if (!setupWriteApplConfigFile(applFile, networked))
+            setupLogStep(step, 0, L"%d) ERROR: Application config file '%ls' could not be written. It is left unchanged.",
+                         step ? *step : 0, applFile);
+    }
     else
         setupLogStep(step, 0,
                      L"%d) WARNING: Network configuration file '%ls' could not be located. Configuration file '%ls' is "
