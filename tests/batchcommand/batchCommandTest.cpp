@@ -305,6 +305,36 @@ protected:
 
 /* ---- Commands ---- */
 
+TEST_F(BatchCommand, TheProgressTitleIsShownWholeHoweverLong)
+{
+    const bool  graphics = gSettings.graphicsMode;
+    const Int32 nonGraphical = gSettings.iNonGraphical;
+    const auto  prompt = gSettings.config.bReportPromptMaxLog;
+    gSettings.graphicsMode = true;
+    gSettings.iNonGraphical = 0;
+    gSettings.config.bReportPromptMaxLog = false;
+    QXLIB_LINKEDLISTNODE* list = qxList_create(sizeof(int), 0, 0, 0);
+    // the title's text ends with the entry count (0)
+    for (const size_t chars : {159u, 160u, 161u, 600u})
+    {
+        hostTesting::clearEvents();
+        const std::basic_string<TChar> format = std::basic_string<TChar>(chars - 1, TEXT('t')) + TEXT("%d");
+        EXPECT_EQ(0, commandFunc_logFeatureList(list, TEXT("7"), TEXT("Roads"), path("a.dgn").c_str(),
+                                                REPORT_TABLE_MatchList, mdlModelRef_getActive(), format.c_str()));
+        const std::wstring expected = std::wstring(chars - 1, L't') + L"0";
+        // the bar's title goes to the status field
+        std::vector<std::wstring> shown;
+        for (const auto& e : hostTesting::events())
+            if (e.kind == hostTesting::HostEvent::Status)
+                shown.push_back(e.text);
+        EXPECT_EQ(std::vector<std::wstring>{expected}, shown) << chars;
+    }
+    qxList_freeNode(list);
+    gSettings.graphicsMode = graphics;
+    gSettings.iNonGraphical = nonGraphical;
+    gSettings.config.bReportPromptMaxLog = prompt;
+}
+
 TEST_F(BatchCommand, KeyinsAreSentOneByOneOrUnchanged)
 {
     newFile("a.dgn");

@@ -1,6 +1,8 @@
 // The texts that describe a conform run: the sentence shown before a run, its class list
 // and the scan period text.
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include "common/tempFolder.h"
 #include "conformOptions.h"
@@ -203,6 +205,33 @@ TEST(PeriodPoint, PhrasesByModeAndSegment)
         std::memset(out, 'x', sizeof out);
         EXPECT_EQ(0, conformDialog_describePeriodPoint(out, c.after, c.mode, TEXT("T")));
         EXPECT_EQ(std::wstring(c.text), wide(out)) << c.mode << " " << c.after;
+    }
+}
+
+TEST(PeriodPoint, ALongTimeTextIsKeptWithinThePeriodSize)
+{
+    // "before " and "before today (" + ")" around the time text; the last character of
+    // the array is the terminator's
+    const size_t full = CONFORMOPTIONS_PERIOD_SIZE - 1;
+    const struct
+    {
+        int    mode;
+        size_t timeChars;
+        size_t wrapping;
+    } cases[] = {
+        {0, full - 7, 7}, {0, full - 6, 7}, {0, full + 40, 7},
+        {2, full - 15, 15}, {2, full - 14, 15},
+    };
+    for (const auto& c : cases)
+    {
+        const std::basic_string<TChar> time(c.timeChars, TEXT('9'));
+        auto out = std::make_unique<TChar[]>(CONFORMOPTIONS_PERIOD_SIZE);
+        EXPECT_EQ(0, conformDialog_describePeriodPoint(out.get(), false, c.mode, time.c_str()));
+        const std::wstring text = wide(out.get());
+        const std::wstring whole =
+            (c.mode == 2 ? L"before today (" : L"before ") + std::wstring(c.timeChars, L'9') + (c.mode == 2 ? L")" : L"");
+        EXPECT_EQ(std::min(c.timeChars + c.wrapping, full), text.size()) << c.timeChars;
+        EXPECT_EQ(whole.substr(0, full), text) << c.timeChars;
     }
 }
 

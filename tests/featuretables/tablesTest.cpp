@@ -125,6 +125,27 @@ TEST(TablesNames, AbbreviatedNameListsAreCutAtAComma)
     }
 }
 
+TEST(TablesNames, AbbreviatedNameListsFitTheBufferExactly)
+{
+    // the buffer is exactly size characters: the text and its terminator must fit
+    struct Case { const TChar* names; int size; const TChar* expected; };
+    const Case cases[] = {
+        {TEXT("ABCDEFGHIJKLMNOPQRSTUV"), 40, TEXT("Feature Table: 'ABCDEFGHIJKLMNOPQRSTUV'")},
+        {TEXT("ABCDEFGHIJKLMNOPQRSTUVW"), 40, TEXT("Feature Table: 'ABCDEFGHIJKLMNOPQRSTUV'")},
+        {TEXT("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ"), 40, TEXT("Feature Table: 'ABCDEFGHIJKLMNOPQRSTUV'")},
+        {TEXT("ROADS,BUILDINGS,WATER"), 40, TEXT("Feature Tables: 'ROADS,BUILDINGS,WATER'")},
+        {TEXT("ROADS,BUILDINGS,WATER"), 39, TEXT("Feature Tables: 'ROADS,BUILDINGS'")},
+        {TEXT("ROADS,BUILDINGS,WATERS"), 40, TEXT("Feature Tables: 'ROADS,BUILDINGS'")},
+        {TEXT("ABCDEFGHIJKLMNOPQRSTUVWXYZ,ROADS"), 40, TEXT("Feature Tables: 'ABCDEFGHIJKLMNOPQRSTU'")},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<TChar> buffer(static_cast<size_t>(c.size), TEXT('x'));
+        EXPECT_EQ(0, featureTable_getAbbrevNameList(buffer.data(), c.names, c.size));
+        EXPECT_EQ(std::basic_string<TChar>(c.expected), buffer.data()) << c.size;
+    }
+}
+
 TEST(TablesNames, StringsJoinNamesVersionsAndModifiedTexts)
 {
     Forest forest;

@@ -256,7 +256,7 @@ int qxListObject_setListBoxSelectionFromDynamicList(RawItemHdr* listBox, const T
             for (int n = low; n <= high; ++n)
             {
                 TChar number[16];
-                qxTChar_snprintf(number, 16, TEXT("%d"), n);
+                qxTChar_snprintf(number, 15, TEXT("%d"), n);
                 int row = qxListObject_searchForString(model, number, 0, column, nullptr, true);
                 if (row >= 0)
                     selected += selectRow(listBox, row, column, &status);

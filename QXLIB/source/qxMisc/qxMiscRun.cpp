@@ -96,7 +96,7 @@ int qxMisc_runProgram(const TChar* commandLine, bool wait, TChar* message)
     buffer.push_back(0);
     mdlFile_unquoteString(buffer.data());
 #if QX_WIDE_TEXT
-    qxTChar_snprintf(program, kProgramLength + 1, TEXT("%s"), buffer.data());
+    qxTChar_snprintf(program, kProgramLength, TEXT("%s"), buffer.data());
 #else
     qxMSWChar_toMonoN(program, buffer.data(), kProgramLength + 1);
 #endif

@@ -14,7 +14,7 @@ void qxString_formatNumberWithSeparator(TChar* number, TChar separator, int deci
     if (!number || !separator)
         return;
     TChar scratch[256];
-    qxTChar_snprintf(scratch, 256, TEXT("%.*lf"), decimals < 0 ? 0 : decimals, qxTChar_atof(number));
+    qxTChar_snprintf(scratch, 255, TEXT("%.*lf"), decimals < 0 ? 0 : decimals, qxTChar_atof(number));
     TChar* fraction = qxTChar_strchr(scratch, TEXT('.'));
     if (fraction)
     {

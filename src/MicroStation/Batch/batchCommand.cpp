@@ -467,12 +467,8 @@ int commandFunc_logFeatureList(QXLIB_LINKEDLISTNODE* list, const TChar* reportNa
     if (report_checkMaxLoggable(list, userReport.c_str()) != QX_SUCCESS)
         return QX_ERROR;
     const bool bar = graphical();
-    if (bar)
-    {
-        TChar title[160];
-        qxTChar_snprintf(title, 160, progressFormat, int(settings.iNumEntries));
-        qxDialog_statusOpenCompletionBar(title);
-    }
+    if (bar)   // the caller's title is shown whole, however long
+        qxDialog_statusOpenCompletionBar(qxTChar_formatString(progressFormat, int(settings.iNumEntries)).c_str());
     REPORT_WRITER_Context context{};
     const std::wstring report = wideOfT(reportName);
     std::wcsncpy(context.report, report.c_str(), std::size(context.report) - 1);
@@ -649,9 +645,8 @@ int commandFunc_searchReplaceModel(DgnModelRefP model, const TChar* reportName, 
         {
             WChar name[QXDGNFILE_MODELNAME_SIZE] = L"", file[QXDGNFILE_FILENAME_SIZE] = L"";
             qxDgnFile_getFileNameAndModelName(file, name, model);
-            TChar title[600];
-            qxTChar_snprintf(title, 600, TEXT("Scanning Reference Model: '%ls'"), file);
-            qxDialog_statusOpenCompletionBar(title);
+            qxDialog_statusOpenCompletionBar(
+                qxTChar_formatString(TEXT("Scanning Reference Model: '%ls'"), file).c_str());
         }
     }
 

@@ -1509,7 +1509,7 @@ void logLine(FILE* log, const TChar* format, ...)
     TChar   text[512];
     va_list args;
     va_start(args, format);
-    qxTChar_vsnprintf(text, 512, format, args);
+    qxTChar_vsnprintf(text, 511, format, args);
     va_end(args);
     comLog_print(log, TEXT("%s> %s"), qxMisc_getAsciiTime(), text);
 }

@@ -666,7 +666,7 @@ void reportConformingProgress(const SelectionFind& find, UInt32 firstPos, UInt32
         return;
     *shown = percent;
     TChar text[128];
-    qxTChar_snprintf(text, 128, TEXT("Conforming %d matches..."),
+    qxTChar_snprintf(text, 127, TEXT("Conforming %d matches..."),
                     int(gSettings.dialog.tools.scanStats.counts[SCAN_STAT_FOUND]));
     qxDialog_statusUpdateCompletionBar(text, int(percent));
 }

@@ -65,7 +65,7 @@ void buildTimeText(TChar* out, size_t size, const DICTIONARY_SETTINGS_DATE& date
     else
         qxTime_buildHourMinString(time, date.iHour, date.iMin);
     qxTime_buildDateString(day, date.iDay, date.iMonth, date.iYear);
-    qxTChar_snprintf(out, size, TEXT("%s on %s"), time, day);
+    qxTChar_snprintf(out, size - 1, TEXT("%s on %s"), time, day);
 }
 
 bool allClassesOn(const DICTIONARY_SETTINGS& s)
@@ -81,12 +81,12 @@ void describeLevels(TChar* out, size_t size)
     const DICTIONARY_SETTINGS_CONFORM& conform = gSettings.dialog.conform;
     if (conform.iDefaultLevelMode == 0)
     {
-        qxTChar_snprintf(out, size, TEXT("all levels displayed in view %d"), tcb->lstvw + 1);
+        qxTChar_snprintf(out, size - 1, TEXT("all levels displayed in view %d"), tcb->lstvw + 1);
         return;
     }
     if (conform.iDefaultLevelMode == 1)
     {
-        qxTChar_snprintf(out, size, TEXT("all levels"));
+        qxTChar_snprintf(out, size - 1, TEXT("all levels"));
         return;
     }
     TChar levels[sizeof conform.cLevelDescrA * 2] = {};
@@ -96,9 +96,9 @@ void describeLevels(TChar* out, size_t size)
                           ? qxStringAsList_countAllMembersOfIntRangeList(levels, TEXT(","), nullptr, nullptr, TEXT(" "))
                           : qxStringAsList_getCount(levels, TEXT(","), nullptr, false);
     if (count > 5 || qxTChar_strlen(levels) > 64)
-        qxTChar_snprintf(out, size, TEXT("%d selected levels"), count);
+        qxTChar_snprintf(out, size - 1, TEXT("%d selected levels"), count);
     else
-        qxTChar_snprintf(out, size, TEXT("levels: '%s'"), levels);
+        qxTChar_snprintf(out, size - 1, TEXT("levels: '%s'"), levels);
 }
 
 void describeArea(TChar* out, size_t size)
@@ -111,11 +111,11 @@ void describeArea(TChar* out, size_t size)
         const int mode = tools_getActiveFenceMode();
         const bool outside = (tcb->fenceFlags & TCB_FENCE_OUTSIDE) != 0;
         const bool overlap = mode == TOOLSFENCE_MODE_OVERLAP || mode == TOOLSFENCE_MODE_VOID_OVERLAP;
-        qxTChar_snprintf(out, size, TEXT("%s %sthe active fence"), outside ? TEXT("outside") : TEXT("inside"),
+        qxTChar_snprintf(out, size - 1, TEXT("%s %sthe active fence"), outside ? TEXT("outside") : TEXT("inside"),
                          overlap ? TEXT("and overlapping ") : TEXT(""));
     }
     else if (conform.iSelectionSet)
-        qxTChar_snprintf(out, size, TEXT("%cif%c%s"), TEXT(' '), TEXT(' '),
+        qxTChar_snprintf(out, size - 1, TEXT("%cif%c%s"), TEXT(' '), TEXT(' '),
                          conform.iSelectionSetInvert ? TEXT("deselected") : TEXT("selected"));
     else if (config.cBorderSheetsPlotShapeP && *config.cBorderSheetsPlotShapeP &&
              (config.bBorderSheetsIgnoreOutside || config.bBorderSheetsDisallowOutside))
@@ -125,14 +125,14 @@ void describeArea(TChar* out, size_t size)
                                config.bBorderSheetsPlotShapeExists, nullptr) == QX_SUCCESS)
         {
             if (borders.count == 1)
-                qxTChar_snprintf(out, size, TEXT("inside the active scan border"));
+                qxTChar_snprintf(out, size - 1, TEXT("inside the active scan border"));
             else
-                qxTChar_snprintf(out, size, TEXT("inside %d active scan borders"), borders.count);
+                qxTChar_snprintf(out, size - 1, TEXT("inside %d active scan borders"), borders.count);
         }
         clipBorder_freeClipArray(&borders);
     }
     if (!out[0])
-        qxTChar_snprintf(out, size, TEXT("in the active model"));
+        qxTChar_snprintf(out, size - 1, TEXT("in the active model"));
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ int conformDialog_describePeriodPoint(TChar* out, bool after, int mode, const TC
     if (mode < 0 || mode >= int(sizeof kPeriodPhrases / sizeof *kPeriodPhrases))
         return QX_SUCCESS;
     const TChar* phrase = after ? kPeriodPhrases[mode].after : kPeriodPhrases[mode].before;
-    qxTChar_snprintf(out, CONFORMOPTIONS_PERIOD_SIZE, mode == kModeToday ? TEXT("%s (%s)") : TEXT("%s %s"), phrase,
+    qxTChar_snprintf(out, CONFORMOPTIONS_PERIOD_SIZE - 1, mode == kModeToday ? TEXT("%s (%s)") : TEXT("%s %s"), phrase,
                      timeText ? timeText : TEXT(""));
     return QX_SUCCESS;
 }
@@ -199,16 +199,16 @@ int conformDialog_describeScanPeriod(TChar* out, DgnModelRefP model, int segment
         return QX_SUCCESS;
     }
     const TChar* joiner = op == 2 ? TEXT("until") : op == 1 ? TEXT("and") : TEXT("or");
-    qxTChar_snprintf(first + qxTChar_strlen(first), CONFORMOPTIONS_PERIOD_SIZE - qxTChar_strlen(first), TEXT(" %s"),
+    qxTChar_snprintf(first + qxTChar_strlen(first), CONFORMOPTIONS_PERIOD_SIZE - 1 - qxTChar_strlen(first), TEXT(" %s"),
                      joiner);
     buildTimeText(timeText, sizeof timeText / sizeof *timeText, *date2);
     TChar second[CONFORMOPTIONS_PERIOD_SIZE];
     conformDialog_describePeriodPoint(second, segment2 != 0, mode2, timeText);
-    qxTChar_snprintf(out, CONFORMOPTIONS_PERIOD_SIZE, TEXT("%s %s"), first, second);
+    qxTChar_snprintf(out, CONFORMOPTIONS_PERIOD_SIZE - 1, TEXT("%s %s"), first, second);
     if (op == 0)
     {
         const size_t used = qxTChar_strlen(out);
-        qxTChar_snprintf(out + used, CONFORMOPTIONS_PERIOD_SIZE - used, TEXT(" %s"),
+        qxTChar_snprintf(out + used, CONFORMOPTIONS_PERIOD_SIZE - 1 - used, TEXT(" %s"),
                          orSelector ? TEXT("whichever is last") : TEXT("whichever is first"));
     }
     return QX_SUCCESS;
@@ -245,16 +245,16 @@ int conformDialog_describeRun(WChar* out)
     TChar scaleText[64];
     // a scale of 1 is no drawing scale
     if (gSettings.dialog.tools.drawingScale.UseScale && std::fabs(scale - 1.0) > 0.001)
-        qxTChar_snprintf(scaleText, 64, TEXT("'%.5lf'"), scale);
+        qxTChar_snprintf(scaleText, 63, TEXT("'%.5lf'"), scale);
     else
         qxTChar_strncpy(scaleText, TEXT("1.000"), 63);
 
     TChar text[CONFORMOPTIONS_DESCRIBE_SIZE];
-    qxTChar_snprintf(text, CONFORMOPTIONS_DESCRIBE_SIZE, TEXT("Conforming %s features on %s %s at active scale %s."),
+    qxTChar_snprintf(text, CONFORMOPTIONS_DESCRIBE_SIZE - 1, TEXT("Conforming %s features on %s %s at active scale %s."),
                      classes, levels, area, scaleText);
     const size_t used = qxTChar_strlen(text);
     if (multiScales)
-        qxTChar_snprintf(text + used, CONFORMOPTIONS_DESCRIBE_SIZE - used,
+        qxTChar_snprintf(text + used, CONFORMOPTIONS_DESCRIBE_SIZE - 1 - used,
                          TEXT("\nAlternative scales of '%ls' are also allowed."), multiScales);
     qxTChar_towcs(out, text, CONFORMOPTIONS_DESCRIBE_SIZE - 1);
     out[CONFORMOPTIONS_DESCRIBE_SIZE - 1] = 0;

@@ -534,13 +534,13 @@ int scan_showStats(const ScanStatisticsS* stats, bool alwaysShowScanned)
     TChar text[SCAN_STATS_TEXT_SIZE] = {};
     TChar line[SCAN_STATS_LINE_SIZE];
     if (stats->counts[SCAN_STAT_SCANNED] > 0 || alwaysShowScanned)
-        qxTChar_snprintf(text, SCAN_STATS_TEXT_SIZE, TEXT("Total number of elements scanned = %d"),
+        qxTChar_snprintf(text, SCAN_STATS_TEXT_SIZE - 1, TEXT("Total number of elements scanned = %d"),
                          stats->counts[SCAN_STAT_SCANNED]);
     for (const auto& l : lines)
         if (stats->counts[l.index] > 0)
         {
             line[0] = TEXT('\n');
-            qxTChar_snprintf(line + 1, SCAN_STATS_LINE_SIZE - 1, l.format, stats->counts[l.index]);
+            qxTChar_snprintf(line + 1, SCAN_STATS_LINE_SIZE - 2, l.format, stats->counts[l.index]);
             qxTChar_strncat(text, line, SCAN_STATS_TEXT_SIZE - 1 - qxTChar_strlen(text));
         }
     if (!text[0])

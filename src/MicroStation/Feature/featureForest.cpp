@@ -438,7 +438,7 @@ Feature* feature_getByFullName(Feature* list, const TChar* fullName, bool withRo
         return nullptr;
     }
     TChar section[FULL_NAME_SIZE + 64];
-    qxTChar_snprintf(section, sizeof section / sizeof *section, TEXT("Get Feature '%s' by name"), fullName);
+    qxTChar_snprintf(section, sizeof section / sizeof *section - 1, TEXT("Get Feature '%s' by name"), fullName);
     comLog_beginLog(section, 2);
     NameKey key;
     prepareKey(key, fullName, withRoot, escaped);

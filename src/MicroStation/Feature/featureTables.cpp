@@ -751,19 +751,23 @@ int featureTable_getAbbrevNameList(TChar* buffer, const TChar* names, int size)
 {
     if (!buffer || !names || size <= 0)
         return QX_ERROR;
+    buffer[0] = 0;
     const TChar* comma = names;
     while (*comma && *comma != TEXT(','))
         ++comma;
-    if (!*comma)
-    {
-        qxTChar_snprintf(buffer, size, TEXT("Feature Table: '%s'"), names);
-        return QX_SUCCESS;
-    }
-    /* cut at the last "," that keeps the list within size - 17 */
-    int room = size - 17;
     int length = 0;
     while (names[length])
         ++length;
+    if (!*comma)
+    {
+        /* a name too long for the title loses its end, never the closing quote */
+        const int fits = size - 18 > 0 ? size - 18 : 0;
+        qxTChar_snprintf(buffer, static_cast<size_t>(size - 1), TEXT("Feature Table: '%.*s'"),
+                         length < fits ? length : fits, names);
+        return QX_SUCCESS;
+    }
+    /* cut at the last "," that keeps the list, the closing quote and the terminator within size */
+    int room = size - 19;
     int cut = length;
     if (length > room)
     {
@@ -775,7 +779,7 @@ int featureTable_getAbbrevNameList(TChar* buffer, const TChar* names, int size)
             cut = room > 0 ? room : 0;
     }
     std::basic_string<TChar> kept(names, static_cast<size_t>(cut));
-    qxTChar_snprintf(buffer, size, TEXT("Feature Tables: '%s'"), kept.c_str());
+    qxTChar_snprintf(buffer, static_cast<size_t>(size - 1), TEXT("Feature Tables: '%s'"), kept.c_str());
     return QX_SUCCESS;
 }
 

@@ -117,7 +117,9 @@ int  featureTable_checkFeatureTableMapping(QXLIB_SYMBOLOGYFEATURE* list, bool ch
                                            bool showMessages, bool offerCreateLevels);
 
 /* ---- names, strings, checksums ---- */
-/* "Feature Table: '%s'", or "Feature Tables: '%s'" with the list cut at a "," to fit size - 17 */
+/* "Feature Table: '%s'", or "Feature Tables: '%s'" with the list cut at a "," so that the
+   whole text fits buffer's size characters (with the terminator); a single name too long
+   is cut. 0, or QX_ERROR for a missing argument or a size of 0 or less. */
 int  featureTable_getAbbrevNameList(TChar* buffer, const TChar* names, int size);
 /* all short names joined by ","; the caller frees it (qxStringDynamic_freeA) */
 char* featureTableInfo_buildNamesFromList(QXLIB_LINKEDLISTNODE* list);

@@ -389,7 +389,7 @@ void buildStatusTexts(const ModelBrand& brand)
         }
     }
     std::vector<TChar> text(status.size() + 64);
-    qxTChar_snprintf(text.data(), text.size(), format, status.c_str());
+    qxTChar_snprintf(text.data(), text.size() - 1, format, status.c_str());
     qxData_textToCp1252Field(ftm.cDatabaseStringA, sizeof ftm.cDatabaseStringA, text.data());
     std::vector<char> brandedA(branded.size() * 4 + 1);
     qxData_textToCp1252Field(brandedA.data(), brandedA.size(), branded.c_str());

@@ -711,7 +711,7 @@ void autoLoginFailed()
     qxTChar_fromwcs(list, missing.c_str(), 1023);
     qxTChar_fromwcs(product, gSettings.productName, 63);
     TChar text[1536];
-    qxTChar_snprintf(text, 1536,
+    qxTChar_snprintf(text, 1535,
                      TEXT("ERROR: The following settings need to be revised:\n%") QX_PRI_T
                      TEXT(".\n\nPlease set this before attempting to run %") QX_PRI_T TEXT(" in batch mode again."),
                      list, product);
