@@ -169,6 +169,8 @@ struct SweepJob
     std::vector<std::string> ignored = {};      /* names of files beside that the test itself writes */
     std::function<std::string(const std::string&)> masked = {};   /* hides what two runs write
                                                    differently beyond dates in text */
+    std::function<void(Snapshot&)> tables = {};   /* adds what the job's database holds, an
+                                                   entry a table (its rows), compared as files */
 };
 
 /* Where two versions of a file first differ. */
@@ -207,6 +209,8 @@ inline unsigned long sweep(const SweepJob& job)
     SCOPED_TRACE(job.name);
     const auto snapshot = [&job] {
         Snapshot state = qmtest::snapshot(job.watched);
+        if (job.tables)
+            job.tables(state);
         for (auto it = state.begin(); it != state.end();)
         {
             const std::string name = fs::path(it->first).filename().string();
