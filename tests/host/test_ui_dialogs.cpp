@@ -1,7 +1,10 @@
 // Published records and access strings, the dialog manager with hooks, modal runs and
 // list boxes, and the script format, over an application attached in process.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <tuple>
 #include <vector>
 #include <gtest/gtest.h>
@@ -643,3 +646,99 @@ TEST_F(Ui, OutputMessageCentreAndCompletionBarAreRecorded)
 }
 
 } // namespace
+
+namespace toolsettingstest {
+
+/* ---- tool settings whose items a hook replaces while the host walks them ---- */
+int tsValue;
+int tsReloadsLeft;   /* synchronise messages that load the settings again */
+std::vector<std::pair<int, int>> tsHeard;   /* (item id, message) */
+const Int32 kTsList = 300;
+
+void tsItemHook(void* msg)
+{
+    auto* m = static_cast<DialogItemMessage*>(msg);
+    tsHeard.push_back({m->dialogItemP->id, m->messageType});
+    if (m->messageType == DITEM_MESSAGE_SYNCHRONIZE && tsReloadsLeft > 0)
+    {
+        --tsReloadsLeft;   // a restarted command loads its settings again
+        EXPECT_EQ(SUCCESS, mdlDialog_toolSettingsLoad(kTsList));
+    }
+}
+
+const DialogItemRsc kTsItems[] = {
+    {RTYPE_Text, 40, {5, 5, 80, 12}, L"Width", "tsValue", 23, 0, 0, nullptr, 0},
+    {RTYPE_Text, 41, {5, 20, 80, 12}, L"Width again", "tsValue", 23, 0, 0, nullptr, 0},
+};
+const DialogItemListRsc kTsItemList = {kTsItems, 2};
+const MdlResourceEntry kTsEntries[] = {{RTYPE_DItemList, kTsList, &kTsItemList, sizeof kTsItemList}};
+const MdlResourceTable kTsResources = {kTsEntries, 1};
+const DialogHookInfo kTsHooks[] = {{23, tsItemHook}};
+
+class ToolSettingsItems : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tsValue = 5;
+        tsReloadsLeft = 0;
+        app = hostTesting::attachApplication(L"TSTEST", &kTsResources);
+        SymbolSet* set = mdlCExpression_initializeSet(7, 0, true);
+        ASSERT_EQ(SUCCESS, mdlDialog_publishBasicVariable(set, CEXPR_TYPE_INT, "tsValue", &tsValue));
+        ASSERT_EQ(SUCCESS, mdlDialog_hookPublish(1, kTsHooks));
+        ASSERT_EQ(SUCCESS, mdlDialog_toolSettingsLoad(kTsList));
+        db = mdlDialog_find(DIALOGID_ToolSettings, nullptr);
+        ASSERT_NE(nullptr, db);
+        tsHeard.clear();
+    }
+    void TearDown() override { hostTesting::unloadApplication(app, 0); }
+    MdlDescP  app = nullptr;
+    MSDialog* db = nullptr;
+};
+
+// Every walk over a dialog's items that runs hooks goes on over the items the dialog has
+// after a hook replaced them, and never touches the replaced ones once they are gone.
+TEST_F(ToolSettingsItems, AHookReplacingTheItemsDuringAWalkLeavesTheNewItemsInPlace)
+{
+    struct Case
+    {
+        const char*                    name;
+        std::function<StatusInt(MSDialog*)> walk;
+    } cases[] = {
+        {"all items synchronised", [](MSDialog* d) { return mdlDialog_itemsSynch(d); }},
+        {"one item synchronised", [](MSDialog* d) { return mdlDialog_itemSynch(d, 0); }},
+        {"a change the items bound alike follow",
+         [](MSDialog* d) {
+             EXPECT_EQ(SUCCESS, mdlDialog_itemSetStringValue(d, 0, L"7"));
+             return mdlDialog_itemSetState(nullptr, d, 0);
+         }},
+        {"the settings loaded", [](MSDialog*) { return mdlDialog_toolSettingsLoad(kTsList); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        tsReloadsLeft = 1;
+        tsHeard.clear();
+        EXPECT_EQ(SUCCESS, c.walk(db));
+        EXPECT_EQ(0, tsReloadsLeft);
+        // the later load stands whole: its items once each, nothing of the replaced list added
+        ASSERT_EQ(2, mdlDialog_itemGetCount(db));
+        for (int i = 0; i < 2; ++i)
+        {
+            DialogItem* item = mdlDialog_itemGetByIndex(db, i);
+            ASSERT_NE(nullptr, item);
+            EXPECT_EQ(kTsItems[i].id, item->id);
+            EXPECT_EQ(i, item->itemIndex);
+            MSWChar text[32] = {};
+            EXPECT_EQ(SUCCESS, mdlDialog_itemGetValue(nullptr, nullptr, text, db, i, 32));
+            EXPECT_EQ(std::to_wstring(tsValue), std::wstring(text));
+        }
+        // the new items were made, synchronised and initialised
+        for (Int32 id : {40, 41})
+            for (int message : {DITEM_MESSAGE_CREATE, DITEM_MESSAGE_SYNCHRONIZE, DITEM_MESSAGE_INIT})
+                EXPECT_NE(tsHeard.end(), std::find(tsHeard.begin(), tsHeard.end(), std::make_pair(int(id), message)))
+                    << id << " " << message;
+    }
+}
+
+} // namespace toolsettingstest

@@ -136,6 +136,8 @@ struct MSDialog
     const DialogBoxRsc*                rsc;
     std::wstring                       title;
     std::vector<std::unique_ptr<Item>> items;
+    std::vector<std::unique_ptr<Item>> retired;   /* replaced items: freed once no hook can still see them */
+    UInt32                             itemsGeneration = 0;   /* moves when the item list is replaced */
     int                                lastAction = ACTIONBUTTON_CANCEL;
     bool                               modal = false;
     bool                               open = true;
@@ -326,6 +328,7 @@ std::vector<std::wstring> comboMembers(const Item* it)
 /* variable -> item */
 void synchItem(MSDialog* db, Item* it)
 {
+    hostUi::Dispatch dispatch;   /* a hook replacing the items leaves this one alive until we are done */
     if (bound(it))
     {
         CExprResult var;
@@ -392,10 +395,13 @@ StatusInt setState(MSDialog* db, Item* it, bool* changed)
     else if (isNumericItem(it->pub.type))
         st = hostUi::writeVariableText(var, std::to_wstring(it->lval), changed);
     if (st == SUCCESS && *changed)
-        for (auto& other : db->items)   /* items bound to the same variable follow */
-            if (other.get() != it && other->rsc && other->rsc->accessStr && it->rsc->accessStr &&
+        for (size_t i = 0; i < db->items.size(); ++i)   /* items bound to the same variable follow */
+        {
+            Item* other = db->items[i].get();   /* by index: a hook may replace the list */
+            if (other != it && other->rsc && other->rsc->accessStr && it->rsc->accessStr &&
                 std::strcmp(other->rsc->accessStr, it->rsc->accessStr) == 0)
-                synchItem(db, other.get());
+                synchItem(db, other);
+        }
     return st;
 }
 
@@ -474,12 +480,12 @@ MSDialog* openDialog(Int32 dialogId, bool modal, bool show = true)
         all.erase(pos);
         return nullptr;
     }
-    for (auto& it : db->items)
-        sendItem(db, it.get(), DITEM_MESSAGE_CREATE);
-    for (auto& it : db->items)
-        synchItem(db, it.get());
-    for (auto& it : db->items)
-        sendItem(db, it.get(), DITEM_MESSAGE_INIT);
+    for (size_t i = 0; i < db->items.size(); ++i)
+        sendItem(db, db->items[i].get(), DITEM_MESSAGE_CREATE);
+    for (size_t i = 0; i < db->items.size(); ++i)
+        synchItem(db, db->items[i].get());
+    for (size_t i = 0; i < db->items.size(); ++i)
+        sendItem(db, db->items[i].get(), DITEM_MESSAGE_INIT);
     if (show)
         showDialog(db);
     return db->open ? db : nullptr;
@@ -522,8 +528,8 @@ void closeNow(MSDialog* db)
         --db->hookDepth;
         return;
     }
-    for (auto& it : db->items)
-        sendItem(db, it.get(), DITEM_MESSAGE_DESTROY);
+    for (size_t i = 0; i < db->items.size(); ++i)
+        sendItem(db, db->items[i].get(), DITEM_MESSAGE_DESTROY);
     sendDialog(db, DIALOG_MESSAGE_DESTROY);
     --db->hookDepth;
     std::erase(mgr().open, db);
@@ -962,8 +968,10 @@ StatusInt mdlDialog_itemsSynch(MSDialog* db)
 {
     if (!db)
         return MDLERR_BADARG;
-    for (auto& it : db->items)
-        synchItem(db, it.get());
+    hostUi::Dispatch dispatch;   /* neither the dialog nor items a hook replaces are freed under the walk */
+    /* by index: a hook may replace the list, and the items walked are the dialog's as it is now */
+    for (size_t i = 0; i < db->items.size(); ++i)
+        synchItem(db, db->items[i].get());
     return SUCCESS;
 }
 
@@ -1069,12 +1077,15 @@ StatusInt mdlDialog_focusItemIndexSet(MSDialog* db, int itemIndex, bool flag)
     Item* it = itemAt(db, itemIndex);
     if (!it)
         return MDLERR_BADARG;
-    for (auto& other : db->items)
-        if (other.get() != it && (other->pub.attributes & 0x40))
+    for (size_t i = 0; i < db->items.size(); ++i)
+    {
+        Item* other = db->items[i].get();
+        if (other != it && (other->pub.attributes & 0x40))
         {
             other->pub.attributes &= ~0x40u;
-            sendItem(db, other.get(), DITEM_MESSAGE_FOCUSOUT);
+            sendItem(db, other, DITEM_MESSAGE_FOCUSOUT);
         }
+    }
     if (!(it->pub.attributes & 0x40))
     {
         it->pub.attributes |= 0x40u;
@@ -2364,8 +2375,11 @@ namespace hostUi {
 
 void freeClosedDialogs()
 {
-    if (!insideDispatch())
-        mgr().closed.clear();
+    if (insideDispatch())
+        return;
+    mgr().closed.clear();
+    for (auto& db : mgr().all)
+        db->retired.clear();
 }
 
 void dialogsForget(MdlDesc* app)
@@ -3264,13 +3278,21 @@ StatusInt mdlDialog_toolSettingsLoad(Int32 itemListId)
         return MDLERR_NOTFOUND;
     hostUi::Dispatch dispatch;
     db->owner = hostUi::current();   /* the items' hooks and variables are the tool's */
+    /* a hook may be walking the old items: they stay until the outermost dispatch ends */
+    for (auto& old : db->items)
+        db->retired.push_back(std::move(old));
     db->items.clear();
-    for (int i = 0; i < list->numItems; ++i)
+    const UInt32 generation = ++db->itemsGeneration;
+    /* a hook that loads the settings again has replaced these: the later load stands */
+    auto replaced = [db, generation] { return db->itemsGeneration != generation; };
+    for (int i = 0; i < list->numItems && !replaced(); ++i)
     {
         Item* it = addItem(db, list->items[i]);
         sendItem(db, it, DITEM_MESSAGE_CREATE);
-        synchItem(db, it);
-        sendItem(db, it, DITEM_MESSAGE_INIT);
+        if (!replaced())
+            synchItem(db, it);
+        if (!replaced())
+            sendItem(db, it, DITEM_MESSAGE_INIT);
     }
     return SUCCESS;
 }
