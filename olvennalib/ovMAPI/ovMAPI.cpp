@@ -1,11 +1,10 @@
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include "ovMAPI.h"
 #include "winMapi.h"
 
 namespace {
-/* path and subject buffers: 271 characters and the terminator */
-const size_t kTextSize = 272;
 /* no position in the body: the attachment is not placed inside the text */
 const MAPI_ULONG kNoPosition = static_cast<MAPI_ULONG>(-1);
 }
@@ -24,10 +23,9 @@ int ovMAPI_sendFileToMailRecipient(HWND parent, const char* path, const char* su
         return -1;
     }
 
-    char pathBuffer[kTextSize];
-    char subjectBuffer[kTextSize];
-    std::snprintf(pathBuffer, sizeof pathBuffer, "%s", path);
-    std::snprintf(subjectBuffer, sizeof subjectBuffer, "%s", subject ? subject : "");
+    /* whole copies: a cut path would attach another file */
+    std::string pathBuffer(path);
+    std::string subjectBuffer(subject ? subject : "");
     char name[] = OVMAPI_SUPPORT_NAME;
     char address[] = OVMAPI_SUPPORT_ADDRESS;
 
@@ -40,12 +38,12 @@ int ovMAPI_sendFileToMailRecipient(HWND parent, const char* path, const char* su
     MapiFileDesc attachment;
     std::memset(&attachment, 0, sizeof attachment);
     attachment.nPosition = kNoPosition;
-    attachment.lpszPathName = pathBuffer;
-    attachment.lpszFileName = pathBuffer;
+    attachment.lpszPathName = pathBuffer.data();
+    attachment.lpszFileName = pathBuffer.data();
 
     MapiMessage message;
     std::memset(&message, 0, sizeof message);
-    message.lpszSubject = subjectBuffer;
+    message.lpszSubject = subjectBuffer.data();
     message.lpszNoteText = const_cast<char*>(text);
     message.nRecipCount = 1;
     message.lpRecips = &recipient;

@@ -7,7 +7,7 @@
 #define OVMAPI_SUPPORT_ADDRESS "SMTP:support@quillmarsh.example"
 
 /* Opens the mail program's send dialog on a new message to the support mailbox with the
-   subject, the text as its body and the file attached (path and subject at most 271
-   characters). 0 when the message was sent or the user cancelled; -1 for an empty path,
+   subject, the text as its body and the file attached (path and subject of any length).
+   0 when the message was sent or the user cancelled; -1 for an empty path,
    a missing mail system, a failed log-on or any other failure. */
 int ovMAPI_sendFileToMailRecipient(HWND parent, const char* path, const char* subject, const char* text);

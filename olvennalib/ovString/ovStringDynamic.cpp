@@ -46,12 +46,17 @@ int ovStringDynamic_addV(char** handle, const char* format, ...)
 {
     if (!handle || !format)
         return OV_ERROR;
-    char scratch[1024];
-    va_list args;
+    /* the whole formatted text is added, however long: measured first, then formatted */
+    va_list args, copy;
     va_start(args, format);
-    int n = std::vsnprintf(scratch, sizeof scratch, format, args);
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, args);
     va_end(args);
     if (n <= 0)
         return OV_ERROR;
-    return ovStringDynamic_addA(handle, scratch);
+    return ovStringDynamic_addA(handle, text.c_str());
 }

@@ -1256,8 +1256,11 @@ TEST_F(BatchBilingual, EveryDrawingABatchChangesSurvivesAFailureAndAnInterruptio
         std::strcpy(commands.cCommandFileA, "50");
         if (ListModel* substitutions = substDialog_getListModel(true))
             mdlListModel_empty(substitutions, true);
-        if (search)
+        if (search)   // the plain text and the bilingual one
+        {
             addSubstitution(L"*ROAD", L"*STREET");
+            addSubstitution(L"NORTH", L"SOUTH");
+        }
         for (int kind : reporttest::kAllKinds)
             reportXMl_destroyDomRefAndRootNode(kind);
         createSearchTables();
@@ -1277,6 +1280,130 @@ TEST_F(BatchBilingual, EveryDrawingABatchChangesSurvivesAFailureAndAnInterruptio
         job.kinds = hostTesting::FaultFiles;
         qmtest::sweep(job);
     }
+}
+
+} // namespace
+
+namespace {
+
+/* Search/Replace rewrites texts in place, shorter or longer, bilingual ones with their
+   pairing: the drawing saved after it opens again and holds the new texts, each bilingual
+   text still one. */
+TEST_F(BatchBilingual, ADrawingSearchedAndReplacedOpensAgainWithItsBilingualTexts)
+{
+    struct Case
+    {
+        const char*               what;
+        const wchar_t*            search;
+        const wchar_t*            replace;
+        std::vector<std::wstring> after;
+    };
+    const std::wstring node = L"Ligne\n[  TBT  ]";
+    const Case cases[] = {
+        // the two-line text is matched and written again too, as a node
+        {"longer", L"*ROAD", L"*STREET", {node, L"Line A\nSIDE LANE", L"MAIN STREET", L"ROUTE", L"SIDE STREET"}},
+        {"shorter", L"*ROAD", L"*RD", {node, L"Line A\nSIDE LANE", L"MAIN RD", L"ROUTE", L"SIDE RD"}},
+    };
+    const auto bilingual = [] {
+        size_t n = 0;
+        const UInt32 end = mdlElement_getFilePos(FILEPOS_EOF, nullptr);
+        for (UInt32 pos = 1; pos < end; ++pos)
+        {
+            MSElement el;
+            n += mdlElement_read(&el, mdlModelRef_getActive(), pos) == SUCCESS && draftText_isBilingualText(&el);
+        }
+        return n;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        newFile("a.dgn");
+        placeBilingual("MAIN ROAD", "ROUTE", {0, 0, 0});
+        placeBilingual("Line A\nSIDE LANE", "Ligne", {0, 20, 0});
+        ASSERT_NE(0u, addText(L"SIDE ROAD", {0, 40, 0}));
+        ASSERT_EQ(SUCCESS, mdlSystem_saveDesignFile());
+        const size_t pairs = bilingual();
+        ASSERT_EQ(4u, pairs);
+        if (ListModel* list = substDialog_getListModel(true))
+            mdlListModel_empty(list, true);
+        addSubstitution(c.search, c.replace);
+        DICTIONARY_SETTINGS_BATCH_COMMANDS& commands = gSettings.dialog.batchProcess.commands;
+        commands.iSubstitutions = 1;
+        commands.substitutions.iWildcards = 1;
+        commands.iReplaceWithAction = 0;
+        searchActiveModel();
+        ASSERT_EQ(SUCCESS, mdlSystem_saveDesignFile());
+        mdlSystem_closeDesignFile();
+
+        open("a.dgn");
+        std::vector<std::wstring> after = textStrings();
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(c.after, after);
+        EXPECT_EQ(pairs, bilingual());
+        mdlSystem_closeDesignFile();
+    }
+}
+
+/* A drawing whose save fails keeps none of its changes: the batch fails, counts it as an
+   error and does not count its substitutions as made. */
+TEST_F(BatchCommand, ADrawingThatCannotBeSavedIsNotCountedAsChanged)
+{
+    for (const char* name : {"a.dgn", "b.dgn"})
+    {
+        newFile(name);
+        ASSERT_NE(0u, addText(L"MAIN ROAD", {0, 0, 0}));
+        ASSERT_EQ(SUCCESS, mdlSystem_saveDesignFile());
+    }
+    newFile("start.dgn");
+    addSubstitution(L"*ROAD", L"*STREET");
+    DICTIONARY_SETTINGS_BATCH_COMMANDS& commands = gSettings.dialog.batchProcess.commands;
+    commands.iSubstitutions = 1;
+    commands.substitutions.iWildcards = 1;
+    commands.iReplaceWithAction = 0;
+    const auto batch = [&](ScanStatisticsS* stats) {
+        StringListP rows = mdlStringList_create(0, 8);
+        for (const char* name : {"a.dgn", "b.dgn"})
+        {
+            long at = 0;
+            mdlStringList_insertMember(&at, rows, -1, 2);
+            mdlStringList_setMember(rows, at, path(name).c_str(), nullptr);
+            mdlStringList_setMember(rows, at + 1, L"<ALL>", nullptr);
+            mdlStringList_setInfoFieldInt64(rows, at, 4, -1);
+        }
+        int errors = 0, passed = 0, conformed = 0, failed = 0, third = 0;
+        const int status = batch_process(L"7", L"Roads", rows, L"", &errors, &passed, &conformed, &failed, &third,
+                                         commandFunc_processModelsFunc, false, true, false, false, nullptr, nullptr,
+                                         stats);
+        mdlStringList_destroy(rows);
+        return status;
+    };
+    const fs::path b = dir / "b.dgn";
+    mdlSystem_closeDesignFile();
+    const qmtest::Snapshot drawings = qmtest::snapshot({dir / "a.dgn", b}, false);
+    open("start.dgn");
+    // the save of b.dgn is the first writing call that names it
+    createSearchTables();
+    ScanStatisticsS counted{};
+    hostTesting::armFaults(0, hostTesting::Fault::DiskFull, hostTesting::FaultFiles);
+    ASSERT_EQ(QX_SUCCESS, batch(&counted));
+    const std::vector<std::string> log = hostTesting::faultLog();
+    hostTesting::disarmFaults();
+    EXPECT_EQ(2, counted.counts[SCAN_STAT_CHANGED]);
+    const auto call = std::find_if(log.begin(), log.end(),
+                                   [](const std::string& c) { return c.find("b.dgn") != std::string::npos; });
+    ASSERT_NE(log.end(), call);
+
+    mdlSystem_closeDesignFile();
+    qmtest::restore({dir / "a.dgn", b}, drawings);
+    newFile("start.dgn");
+    createSearchTables();
+    ScanStatisticsS stats{};
+    hostTesting::armFaults(unsigned(call - log.begin()) + 1, hostTesting::Fault::DiskFull, hostTesting::FaultFiles);
+    EXPECT_NE(QX_SUCCESS, batch(&stats));
+    hostTesting::disarmFaults();
+    EXPECT_EQ(1, stats.counts[SCAN_STAT_CHANGED]);
+    EXPECT_EQ(1, stats.counts[SCAN_STAT_ERRORS]);
+    EXPECT_NE(std::string::npos, messages->text().find("could not be saved: its changes were not kept"));
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // before any table is made (a stored report stays as it was), the watermark report without
 // the right, the scan period of a certify run, and the unattended run after an automatic
 // login.
+#include <algorithm>
 #include <cstdio>
+#include <cwctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -291,6 +293,71 @@ public:
         return name;
     }
 
+    // the report database, attached as the run attaches it
+    void attach() const
+    {
+        if (!qxDB_isConnected())
+            ASSERT_EQ(0, qxDB_attachDatabase(L"Rep", dir.wstring().c_str()));
+    }
+
+    // the report's tables as the server names them, staged ones too
+    std::vector<std::wstring> reportTables() const
+    {
+        std::vector<std::wstring> out;
+        StringListP listed = nullptr;
+        if (qxDB_describeDatabase(&listed) != 0)
+            return out;
+        for (long i = 0; i < mdlStringList_size(listed); ++i)
+        {
+            MSWChar* t = nullptr;
+            mdlStringList_getMember(&t, nullptr, listed, i);
+            if (t && lower(t).find(lower(report)) != std::wstring::npos)
+                out.push_back(t);
+        }
+        mdlStringList_destroy(listed);
+        return out;
+    }
+
+    // what the database holds of the report: each of its tables with its rows, and its
+    // entries in the index, the clock's dates masked
+    void storedReport(qmtest::Snapshot& out) const
+    {
+        attach();
+        const auto text = [](std::vector<std::vector<std::wstring>> rows) {
+            std::sort(rows.begin(), rows.end());
+            std::wstring joined;
+            for (const auto& row : rows)
+            {
+                for (const std::wstring& value : row)
+                    joined += value + L"|";
+                joined += L"\n";
+            }
+            return qmtest::maskDates(hostTesting::toUtf8(joined));
+        };
+        for (const std::wstring& t : reportTables())
+            out["table " + hostTesting::toUtf8(t)] = text(select(L"SELECT * FROM \"" + t + L"\";"));
+        if (qxDB_findTable(L"Reports_Table"))
+            out["index"] = text(select(L"SELECT Report_Number, Report_Name, User_Name, Action_Date FROM " +
+                                       sharedIndex() + L" WHERE Report_Name = '" + report + L"';"));
+    }
+
+    // the database without the report: its tables and its entries in the index gone
+    void forgetReport() const
+    {
+        attach();
+        for (const std::wstring& t : reportTables())
+            qxDB_processSQL((L"DROP TABLE \"" + t + L"\";").c_str());
+        if (qxDB_findTable(L"Reports_Table"))
+            qxDB_processSQL((L"DELETE FROM " + sharedIndex() + L" WHERE Report_Name = '" + report + L"';").c_str());
+    }
+
+    static std::wstring lower(std::wstring text)
+    {
+        for (wchar_t& c : text)
+            c = wchar_t(std::towlower(c));
+        return text;
+    }
+
     static std::vector<std::vector<std::wstring>> select(const std::wstring& sql)
     {
         std::vector<std::vector<std::wstring>> out;
@@ -431,6 +498,109 @@ TEST_P(BatchReportDatabase, TablesLeftWithoutTheirInformationTableAreReplaced)
               select(L"SELECT COUNT(*) FROM " + table(REPORT_TABLE_AllErrors) + L";"));
     EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"1"}}),
               select(L"SELECT COUNT(*) FROM " + table(REPORT_TABLE_Info) + L";"));
+}
+
+// A rerun whose statement fails, while it makes its tables or when it puts them in place,
+// says which table it could not write and fails; the earlier report (its tables with their
+// rows, its information rows, its entry in the index) is as it was, and no table of the
+// failed run is left.
+TEST_P(BatchReportDatabase, ARerunThatFailsKeepsTheEarlierReport)
+{
+    drawMainRoad();
+    std::snprintf(gSettings.dialog.report.cUserReportNameA, sizeof gSettings.dialog.report.cUserReportNameA, "%s",
+                  hostTesting::toUtf8(report).c_str());
+    ASSERT_EQ(QX_SUCCESS, batch_runUnattended(L"job.repjob"));
+    qmtest::Snapshot earlier;
+    storedReport(earlier);
+    ASSERT_TRUE(earlier.count("index"));
+    const std::string name = hostTesting::toUtf8(report);
+    const struct
+    {
+        const char*    what;
+        const wchar_t* statement;
+        std::string    logged;
+    } cases[] = {
+        {"a table of the run cannot be made", L"CREATE TABLE",
+         "was not created: table 'Report_Dgn_" + name + "' could not be created"},
+        {"a table cannot take its name", L"RENAME TO",
+         "ERROR: The report '" + name + "' could not be stored: table 'Report_"},
+        {"the information row cannot take the counts", L"Num_Errors =",
+         "ERROR: The report '" + name + "' could not be stored: table 'Report_Inf_" + name + "' could not be written"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const size_t logged = messages->text().size();
+        qxDBWin_testFailStatement(c.statement, 1);
+        const int status = batch_runUnattended(L"job.repjob");
+        qxDBWin_testFailStatement(nullptr, 0);
+        const std::string log = messages->text().substr(logged);
+        EXPECT_NE(QX_SUCCESS, status);
+        EXPECT_NE(std::string::npos, log.find(c.logged)) << log;
+        qmtest::Snapshot now;
+        storedReport(now);
+        EXPECT_TRUE(now == earlier) << qmtest::describe(earlier, now);
+    }
+}
+
+// The run swept over the stand-in's injected faults, statements and file calls: a first
+// run into a database without the report (on SQLite one without any table) and a rerun
+// over the earlier run's report either store the whole report or say they failed and
+// leave each table with its rows as they found it; ended at any call, the next run finds
+// the old report or the new one, never a mix, and leaves none of the run's tables beside.
+TEST_P(BatchReportDatabase, EveryWriteOfADatabaseRunSurvivesItsFailureAndItsInterruption)
+{
+    // the two server drivers send the same statements; one of them is swept
+    if (GetParam() == qmdb::Driver::PgAnsi)
+        GTEST_SKIP() << "swept with the Unicode driver";
+    drawMainRoad();
+    gSettings.dialog.report.iErrorSummary = 1;
+    std::snprintf(gSettings.dialog.report.cUserReportNameA, sizeof gSettings.dialog.report.cUserReportNameA, "%s",
+                  hostTesting::toUtf8(report).c_str());
+    const bool      sqlite = GetParam() == qmdb::Driver::SQLite;
+    // a child ended at a call is a process gone, not the system: the file need not reach
+    // the disk at each commit
+    if (sqlite)
+        reporttest::writeFile(dir / "Rep.dsn", qmdb::fileDsnText(GetParam(), dir / "report.db") + "SyncPragma=OFF\n");
+    const fs::path  database = dir / "report.db", earlierDatabase = dir / "earlier.db";
+    const auto      job = [] { return batch_runUnattended(L"job.repjob") == QX_SUCCESS; };
+    // each run connects afresh: a child ended at a call must not share the parent's connection
+    const auto fresh = [&] {
+        if (!sqlite)
+            forgetReport();
+        qxDB_disconnectDatabase();
+        fs::remove(dir / "report.db-journal");
+        fs::remove(database);
+    };
+    fresh();
+    ASSERT_TRUE(job());
+    qxDB_disconnectDatabase();
+    if (sqlite)
+        fs::copy_file(database, earlierDatabase, fs::copy_options::overwrite_existing);
+    // the earlier report: its database file, or on the server a run of its own
+    const auto earlier = [&] {
+        if (sqlite)
+        {
+            qxDB_disconnectDatabase();
+            fs::remove(dir / "report.db-journal");
+            fs::copy_file(earlierDatabase, database, fs::copy_options::overwrite_existing);
+            return;
+        }
+        fresh();
+        job();
+        qxDB_disconnectDatabase();
+    };
+    const std::vector<fs::path> watched = {dir / "reports"};
+    qmtest::SweepJob jobs[] = {
+        {"first run", watched, fresh, job},
+        {"rerun", watched, earlier, job},
+    };
+    for (qmtest::SweepJob& swept : jobs)
+    {
+        swept.appends = true;
+        swept.tables = [this](qmtest::Snapshot& out) { storedReport(out); };
+        qmtest::sweep(swept);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, BatchReportDatabase,
@@ -668,9 +838,36 @@ TEST_F(BatchReport, EveryWriteOfANativeRunSurvivesItsFailureAndItsInterruption)
     for (qmtest::SweepJob& swept : jobs)
     {
         swept.appends = true;
+        swept.recovers = true;
         swept.kinds = hostTesting::FaultFiles;
         qmtest::sweep(swept);
     }
+}
+
+// The index of stored reports stays locked from the run's change of it until the run's
+// files are in place: another run changing it in between would lose its entry to this
+// run's commit.
+TEST_F(BatchReport, TheIndexStaysLockedUntilTheRunsIndexIsInPlace)
+{
+    drawMainRoad();
+    clearReports();
+    hostTesting::armFaults(0);
+    const int status = batch_runUnattended(L"job.repjob");
+    const std::vector<std::string> calls = hostTesting::faultLog();
+    hostTesting::disarmFaults();
+    ASSERT_EQ(QX_SUCCESS, status);
+    const std::string index = (reports / "Reports_Table").string();
+    size_t placed = calls.size(), unlocked = calls.size();
+    for (size_t i = 0; i < calls.size(); ++i)
+    {
+        if (calls[i].rfind("rename " + index + ".xml.new -> ", 0) == 0)
+            placed = i;
+        if (calls[i] == "remove " + index + ".lock")
+            unlocked = i;
+    }
+    ASSERT_LT(placed, calls.size()) << "the index is put in place";
+    ASSERT_LT(unlocked, calls.size()) << "the lock is released";
+    EXPECT_LT(placed, unlocked);
 }
 
 } // namespace

@@ -281,6 +281,25 @@ TEST_F(CacheFiles, MakeCacheNameUniqueAndDefaultFlags)
     }
     EXPECT_EQ(32768, comSymbMatch_makeCacheNameUnique(nullptr));
 
+    // the free name must fit the path whole: "lib.CELCache" taken in a folder where "lib_1"
+    // is one character too many, and where it just fits
+    for (size_t spare : {size_t(1), size_t(2)})
+    {
+        SCOPED_TRACE(spare);
+        std::wstring folder = (dir / ("d" + std::to_string(spare))).wstring();
+        const size_t target = MAXFILELENGTH - 1 - std::wcslen(L"/lib_1.CELCache") + (spare == 1 ? 1 : 0);
+        while (folder.size() < target)
+            folder += folder.size() % 100 == 0 ? L'/' : L'f';
+        fs::create_directories(folder);
+        const std::wstring taken = folder + L"/lib.CELCache";
+        spill(taken, "");
+        wchar_t buffer[MAXFILELENGTH];
+        std::wcscpy(buffer, taken.c_str());
+        const bool fits = spare == 2;
+        EXPECT_EQ(fits ? 0 : 32768, comSymbMatch_makeCacheNameUnique(buffer));
+        EXPECT_EQ(fits ? folder + L"/lib_1.CELCache" : taken, std::wstring(buffer));
+    }
+
     UInt32 flags = 0;
     EXPECT_EQ(0, comSymbMatch_getDefaultCacheChecksumFlags(&flags));
     EXPECT_EQ(1328u, flags);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "batchArgs.h"
+#include "common/faultSweep.h"
 #include "host/testingCell.h"
 #include "host/testingDlg.h"
 #include "mdlCallbacks.h"
@@ -992,6 +993,51 @@ TEST_F(CertifyPlacing, ADrawingThatCannotBeSavedFailsTheRun)
         EXPECT_FALSE(certify_isWatermarkBlocked());
         std::filesystem::remove(path);
     }
+}
+
+/* A certify run and the verify run after it, swept over the stand-in's injected faults: the
+   drawing is saved with its watermark or left as it was, a run whose save fails says so,
+   and a run ended at any call leaves the old drawing or the certified one. */
+TEST_F(CertifyPlacing, CertifyAndVerifySurviveEveryFailureAndInterruption)
+{
+    addMarker();
+    ASSERT_EQ(SUCCESS, mdlSystem_saveDesignFile());
+    mdlSystem_closeDesignFile();
+    const std::vector<std::filesystem::path> watched = {std::filesystem::path(path)};
+    const qmtest::Snapshot found = qmtest::snapshot(watched, false);
+    reporttest::MessageLog log(dir / "messages.log");   // open before any call is counted
+    qmtest::SweepJob job{
+        "certify then verify", watched,
+        [&] {
+            mdlSystem_closeDesignFile();
+            qmtest::restore(watched, found);
+            ASSERT_EQ(QX_SUCCESS, qxDgnFile_openDesignAndModel(path.c_str(), nullptr));
+            ASSERT_EQ(0, reportXml_initDomRefAndRootNode(32, table.data(), true));
+            ASSERT_EQ(0, report_createWatermarkTable(nullptr, table.c_str()));
+        },
+        [&] { return run(true) == 0 && run(false, true) == 0; }};
+    job.kinds = hostTesting::FaultFiles;
+    /* a watermark's records hold the second it was made, and digests over it: two runs
+       differ there by the clock alone. Each record's header (where it is, how long) stays. */
+    job.masked = [](const std::string& bytes) {
+        std::string out = bytes;
+        for (size_t at = 0; at + 4 <= out.size(); ++at)
+        {
+            const UInt16 wtf = UInt16(UInt8(out[at]) | UInt8(out[at + 1]) << 8);
+            const UInt16 id = UInt16(UInt8(out[at + 2]) | UInt8(out[at + 3]) << 8);
+            const size_t length = (size_t(wtf & 0xFF) + 1) * 2;
+            if ((wtf & LINKAGE_USER_BIT) && id == WATERMARK_LINKAGE_ID && at + length <= out.size())
+            {
+                std::memset(out.data() + at + 4, 0, length - 4);
+                at += length - 1;
+            }
+        }
+        return out;
+    };
+    qmtest::sweep(job);
+    // the last run's drawing is certified and its verify row says so
+    EXPECT_NE(0u, watermarkPos());
+    EXPECT_EQ(L"CERTIFIED", statuses().back());
 }
 
 /* the marker that another application takes away (or turns into a chain) when the first

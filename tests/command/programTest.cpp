@@ -240,3 +240,28 @@ TEST_F(Programs, ExternalLaunchRunsTheExpandedLineThroughABatchFile)
 }
 
 } // namespace
+
+namespace {
+
+// A key-in's line is taken whole, however long: 1023 characters was where it used to be cut
+// (and its copy written one past the buffer), so another command ran.
+TEST_F(Programs, AnExternalLaunchRunsItsWholeLine)
+{
+    define(L"QMX_TOOLS", (dir / "my tools").wstring());
+    for (size_t length : {size_t(1023), size_t(1024), size_t(3000)})
+    {
+        SCOPED_TRACE(length);
+        hostTesting::clearKeyins();
+        const std::wstring head = L"\"$(QMX_TOOLS)/tool\" ";
+        const std::wstring line = head + std::wstring(length - head.size() - 1, L'a') + L"z";
+        command_launchExternal(line.c_str());
+        ASSERT_EQ(1u, hostTesting::keyins().size());
+        const std::wstring keyin = hostTesting::keyins()[0].keyin;
+        const fs::path batch = keyin.substr(5, keyin.size() - 6);
+        EXPECT_EQ("@echo off\n\"" + (dir / "my tools").string() + "/tool\" " + std::string(length - head.size() - 1, 'a') +
+                      "z\n",
+                  read(batch));
+    }
+}
+
+} // namespace

@@ -161,11 +161,16 @@ struct SweepJob
     bool                    appends = false;    /* a run adds to what it finds (a report's information
                                                    row): the run after an interruption gives the same
                                                    files, not the same bytes */
+    bool                    recovers = false;   /* an ended run may leave a file mid-replace, which
+                                                   the next run finishes (a journal): only that run
+                                                   judges whether it was lost */
     bool                    perFile = false;    /* a batch goes on after a drawing fails: a failed run
                                                    leaves each file old or new */
     std::vector<std::string> ignored = {};      /* names of files beside that the test itself writes */
     std::function<std::string(const std::string&)> masked = {};   /* hides what two runs write
                                                    differently beyond dates in text */
+    std::function<void(Snapshot&)> tables = {};   /* adds what the job's database holds, an
+                                                   entry a table (its rows), compared as files */
 };
 
 /* Where two versions of a file first differ. */
@@ -178,8 +183,9 @@ inline std::string firstDifference(const std::string& a, const std::string& b)
     return " at " + std::to_string(at) + ": '" + a.substr(from, 80) + "' / '" + b.substr(from, 80) + "'";
 }
 
-/* Each file old or new, nothing else beside them. */
-inline std::string mixed(const Snapshot& now, const Snapshot& found, const Snapshot& whole)
+/* Each file old or new, nothing else beside them; a file the whole run keeps is not missing
+   unless a later run puts it back (lostLater). */
+inline std::string mixed(const Snapshot& now, const Snapshot& found, const Snapshot& whole, bool lostLater = false)
 {
     std::string out;
     for (const auto& [name, bytes] : now)
@@ -192,7 +198,7 @@ inline std::string mixed(const Snapshot& now, const Snapshot& found, const Snaps
                    (after != whole.end() ? firstDifference(bytes, after->second) : std::string()) + "\n";
     }
     for (const auto& [name, bytes] : found)
-        if (!now.count(name) && !whole.count(name))
+        if (!lostLater && !now.count(name) && whole.count(name))
             out += "  lost: " + name + "\n";
     return out;
 }
@@ -203,6 +209,8 @@ inline unsigned long sweep(const SweepJob& job)
     SCOPED_TRACE(job.name);
     const auto snapshot = [&job] {
         Snapshot state = qmtest::snapshot(job.watched);
+        if (job.tables)
+            job.tables(state);
         for (auto it = state.begin(); it != state.end();)
         {
             const std::string name = fs::path(it->first).filename().string();
@@ -265,7 +273,7 @@ inline unsigned long sweep(const SweepJob& job)
         Snapshot now = snapshot();
         for (auto it = now.begin(); it != now.end();)   /* what lies beside may stay until the next run */
             it = found.count(it->first) || whole.count(it->first) ? std::next(it) : now.erase(it);
-        EXPECT_EQ("", mixed(now, found, whole)) << "ended";
+        EXPECT_EQ("", mixed(now, found, whole, job.recovers)) << "ended";
         /* the next run finds what was left and does the whole work */
         EXPECT_TRUE(job.run()) << "the run after the interruption fails";
         const Snapshot again = snapshot();

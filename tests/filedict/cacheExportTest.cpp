@@ -1,6 +1,7 @@
 // Cache copies of tables and exporting a table to its discipline folder.
 #include <gtest/gtest.h>
 #include <regex>
+#include "common/faultSweep.h"
 #include "fileDictFixture.h"
 #include "fDict.h"
 #include "fileDict.h"
@@ -29,6 +30,30 @@ TEST_F(CacheCopies, CacheFileOfTheDisciplineUnderThePlatformAndVersionFolders)
         appData / "Olvenna Software" / "Quillmarsh Client" / "Cache" / "MSConnect" / "8.1" / "Roads" / "Kerbs.DICT";
     EXPECT_TRUE(fs::is_regular_file(expected));
     EXPECT_EQ(0u, slurp(expected).find("Quillmarsh V4 "));
+}
+
+// The cache copy and the backup beside it swept over the stand-in's injected faults, over
+// earlier copies: each is the old file or the new one, nothing beside it, and a copy that
+// could not be written says so.
+TEST_F(CacheCopies, EveryCopySurvivesAFailureAndAnInterruption)
+{
+    FEATURE_TABLE_INFO kerbs = tableInfo("Kerbs", "Kerb lines", "Tue Jan 06 11:00:00 2026 by bo.", 2, forest);
+    FEATURE_TABLE_INFO older = tableInfo("Kerbs", "Older", "Mon Jan 05 09:00:00 2026 by bo.", 1, forest);
+    ASSERT_EQ(0, fDict_saveCacheFile(&older, nullptr));
+    ASSERT_EQ(0, fDict_saveBackupBesideCache(&older, nullptr));
+    const std::vector<fs::path> watched = {cacheRoot};
+    const qmtest::Snapshot found = qmtest::snapshot(watched, false);
+    qmtest::SweepJob jobs[] = {
+        {"cache copy", watched, [&] { qmtest::restore(watched, found); },
+         [&] { return fDict_saveCacheFile(&kerbs, nullptr) == QX_SUCCESS; }},
+        {"backup beside the cache", watched, [&] { qmtest::restore(watched, found); },
+         [&] { return fDict_saveBackupBesideCache(&kerbs, nullptr) == QX_SUCCESS; }},
+    };
+    for (qmtest::SweepJob& job : jobs)
+    {
+        job.kinds = hostTesting::FaultFiles;
+        qmtest::sweep(job);
+    }
 }
 
 TEST_F(CacheCopies, ARecordWithoutRootTakesTheLoadedTableOfItsName)

@@ -1,4 +1,5 @@
 // Deleting cache copies and whole cache folders, and moving a table to the backups.
+#include <vector>
 #include <gtest/gtest.h>
 #include "fileDictFixture.h"
 #include "fileDict.h"
@@ -83,6 +84,16 @@ TEST_F(CacheMaintenance, DeletingATableMovesItsDictionaryToTheBackups)
     std::wstring expected = L"ERROR: Couldn't find Feature Table:\n '" + discipline.wstring() + L"/Kerbs.dict'";
     std::wstring got(message, message + qxTChar_strlen(message));
     EXPECT_EQ(expected, got);
+
+    // the reason stays inside the caller's field: it was written one past a field it filled
+    for (size_t room : {expected.size() + 1, expected.size()})
+    {
+        SCOPED_TRACE(room);
+        std::vector<TChar> field(room + 1, TChar('#'));
+        EXPECT_EQ(0, fileDict_deleteFeatureTable("Kerbs", field.data(), room));
+        EXPECT_EQ(TChar('#'), field[room]) << "nothing written past the field";
+        EXPECT_EQ(expected.substr(0, room - 1), std::wstring(field.data(), field.data() + qxTChar_strlen(field.data())));
+    }
     EXPECT_EQ(32768, fileDict_deleteFeatureTable("../Kerbs", message, 512));
 }
 

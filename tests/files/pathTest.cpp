@@ -99,8 +99,34 @@ TEST(FilePaths, SeparatorsAndParents)
     TChar joined[16];
     EXPECT_EQ(0, qxFile_appendPaths(joined, T("C:/a").c_str(), T("b").c_str(), true, 16));
     EXPECT_EQ(T("C:/a/b/"), TString(joined));
-    EXPECT_EQ(0, qxFile_appendPaths(joined, T("C:/a").c_str(), T("verylongname").c_str(), false, 16));
-    EXPECT_EQ(T("C:/a/verylongna"), TString(joined));
+}
+
+TEST(FilePaths, AppendedPathsFitWholeOrAreRefused)
+{
+    // "C:/a" + '/' + the second part (+ '/') in a field of 16 with the terminator
+    const struct { const char* second; bool finalSeparator; const char* joined; } cases[] = {
+        {"verylongna", false, "C:/a/verylongna"},  // 15 characters: fits exactly
+        {"verylongnam", false, nullptr},           // one over: refused, not cut
+        {"verylongn", true, "C:/a/verylongn/"},
+        {"verylongna", true, nullptr},             // the final separator does not fit
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.second);
+        TChar joined[17];
+        for (TChar& ch : joined)
+            ch = TChar('#');
+        joined[16] = 0;
+        const TString before(joined, 16);
+        EXPECT_EQ(c.joined ? 0 : 32768,
+                  qxFile_appendPaths(joined, T("C:/a").c_str(), T(c.second).c_str(), c.finalSeparator, 16));
+        EXPECT_EQ(c.joined ? T(c.joined) : before, TString(joined));
+        // in place: the first path is the output
+        TChar inPlace[16];
+        qxTChar_strcpy(inPlace, T("C:/a").c_str());
+        EXPECT_EQ(c.joined ? 0 : 32768, qxFile_appendPaths(inPlace, inPlace, T(c.second).c_str(), c.finalSeparator, 16));
+        EXPECT_EQ(T(c.joined ? c.joined : "C:/a"), TString(inPlace));
+    }
 }
 
 TEST(FilePaths, NamesTypedByUsers)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -173,6 +174,127 @@ TEST_F(TempFiles, TemporaryNameSkipsTakenOnesAndIsClaimedPrivately)
     TChar out[MAXFILELENGTH] = {TChar('x'), 0};
     EXPECT_EQ(32768, qxFile_getTemporaryFilename(out, tstr("Q:/missing/x.tmp").c_str(), nullptr));
     EXPECT_EQ(TString(), TString(out));
+}
+
+// A name is given whole or not at all: a template is split up to 256 characters (longer
+// ones were cut to 255 by the 8-bit and wide forms, or gave no folder at all and a name in
+// the current folder), and the whole name must fit MAXFILELENGTH - 1 characters.
+TEST_F(TempFiles, ATemporaryNameIsWholeOrRefusedAndNotClaimed)
+{
+    auto longFolder = [](const std::string& head, size_t length) {
+        std::string folder = head;
+        while (folder.size() < length)
+            folder += folder.size() % 100 == 0 ? '/' : 'a';
+        return folder;
+    };
+    auto entries = [this](const std::string& folder) {
+        return fs::exists(dir / folder.substr(3)) ? std::distance(fs::directory_iterator(dir / folder.substr(3)), {}) : 0;
+    };
+    for (size_t templateLength : {size_t(256), size_t(257)})
+    {
+        SCOPED_TRACE(templateLength);
+        const bool fits = templateLength <= 256;
+        const std::string folder = longFolder("Q:/t" + std::to_string(templateLength), templateLength - 9);
+        const std::string pathTemplate = folder + "/form.tmp";
+        ASSERT_EQ(templateLength, pathTemplate.size());
+        fs::create_directories(dir / folder.substr(3));
+
+        TChar out[MAXFILELENGTH] = {TChar('x'), 0};
+        EXPECT_EQ(fits ? 0 : 32768, qxFile_getTemporaryFilename(out, tstr(pathTemplate).c_str(), nullptr));
+        EXPECT_EQ(fits ? tstr(folder + "/_QX_000.tmp") : TString(), TString(out));
+        WChar outW[MAXFILELENGTH] = {L'x', 0};
+        const std::wstring templateW(pathTemplate.begin(), pathTemplate.end());
+        EXPECT_EQ(fits ? 0 : 32768, qxFile_getTemporaryFilenameW(outW, templateW.c_str(), L"w"));
+        const std::string expectedW = folder + "/_QX_000.w";
+        EXPECT_EQ(fits ? std::wstring(expectedW.begin(), expectedW.end()) : std::wstring(), std::wstring(outW));
+        char outA[MAXFILELENGTH] = "x";
+        EXPECT_EQ(fits ? 0 : 32768, qxFile_getTemporaryFilenameA(outA, pathTemplate.c_str(), "a"));
+        EXPECT_EQ(fits ? folder + "/_QX_000.a" : std::string(), std::string(outA));
+        EXPECT_EQ(fits ? 3 : 0, entries(folder));
+        EXPECT_FALSE(fs::exists("_QX_000.tmp")) << "nothing claimed in the current folder";
+    }
+    // the temporary folder: "<TEMP>/_QX_000.tmp" is its length + 12 characters
+    for (size_t tempLength : {size_t(1011), size_t(1012)})
+    {
+        SCOPED_TRACE(tempLength);
+        const bool fits = tempLength + 12 <= MAXFILELENGTH - 1;
+        const std::string folder = longFolder("Q:/v" + std::to_string(tempLength), tempLength);
+        fs::create_directories(dir / folder.substr(3));
+        ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"TEMP", std::wstring(folder.begin(), folder.end()).c_str(),
+                                                     CFGVAR_LEVEL_User));
+        TChar out[MAXFILELENGTH] = {TChar('x'), 0};
+        EXPECT_EQ(fits ? 0 : 32768, qxFile_getTemporaryFilename(out, nullptr, nullptr));
+        EXPECT_EQ(fits ? tstr(folder + "/_QX_000.tmp") : TString(), TString(out));
+        EXPECT_EQ(fits ? 1 : 0, entries(folder)) << "a refused name is not left claimed";
+    }
+    // the temporary folder with a file name: whole or refused
+    ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"TEMP", L"Q:/tmp", CFGVAR_LEVEL_User));
+    const std::string name(1023 - std::string("Q:/tmp/").size(), 'n');
+    TChar out[MAXFILELENGTH];
+    EXPECT_EQ(0, qxFile_getTempFolder(out, tstr(name).c_str(), nullptr, false));
+    EXPECT_EQ(tstr("Q:/tmp/" + name), TString(out));
+    EXPECT_EQ(32768, qxFile_getTempFolder(out, tstr(name + "n").c_str(), nullptr, false));
+    EXPECT_EQ(TString(), TString(out));
+}
+
+// Existence is asked of the whole path: a path past 255 characters was cut and the answer
+// given for another file.
+TEST_F(TempFiles, ExistenceIsAskedOfTheWholePath)
+{
+    std::string folder = "Q:/e";
+    while (folder.size() < 290)
+        folder += folder.size() % 100 == 0 ? '/' : 'a';
+    fs::create_directories(dir / folder.substr(3));
+    const std::string present = folder + "/present.txt", absent = folder + "/absent.txt";
+    make(present.substr(3));
+    make(absent.substr(3, 255 - 3));   // what a cut to 255 characters would have named
+    struct Case
+    {
+        std::string path;
+        bool        exists;
+    } cases[] = {{present, true}, {absent, false}, {absent.substr(0, 255), true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path.size());
+        EXPECT_EQ(c.exists, qxFile_existsA(c.path.c_str()));
+        EXPECT_EQ(c.exists, qxFile_existsW(std::wstring(c.path.begin(), c.path.end()).c_str()));
+    }
+}
+
+// A path past the 256 characters a path is split in has no folder part: a delete or copy
+// through it took the current folder's file of that name.
+TEST_F(TempFiles, DeletesAndCopiesRefuseAPathTheyCannotSplit)
+{
+    std::string folder = "Q:/s";
+    while (folder.size() < 260)
+        folder += folder.size() % 100 == 0 ? '/' : 'a';
+    make(folder.substr(3) + "/victim.txt", "far");
+    make("here/victim.txt", "current");
+    make("source.txt", "new");
+    const fs::path saved = fs::current_path();
+    fs::current_path(dir / "here");
+    struct Case
+    {
+        const char*          name;
+        std::function<int()> call;
+    } cases[] = {
+        {"delete", [&] { return qxFile_remove(tstr(folder + "/victim.txt").c_str(), 0, false, nullptr, nullptr); }},
+        {"copy onto", [&] { return qxFile_copy(tstr(folder + "/victim.txt").c_str(), tstr("Q:/source.txt").c_str(), 0, false); }},
+        {"copy from", [&] { return qxFile_copy(tstr("Q:/out.txt").c_str(), tstr(folder + "/victim.txt").c_str(), 0, false); }},
+    };
+    auto text = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(32768, c.call());
+        EXPECT_EQ("current", text(dir / "here/victim.txt"));
+        EXPECT_EQ("far", text(dir / (folder.substr(3) + "/victim.txt")));
+        EXPECT_FALSE(fs::exists(dir / "out.txt"));
+    }
+    fs::current_path(saved);
 }
 
 // A save's new content takes the old file's permissions; a new file those of a file the

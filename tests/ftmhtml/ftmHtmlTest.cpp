@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "common/faultSweep.h"
 #include "common/forestFixture.h"
 #include "filedict/fileDictFixture.h"
 #include "ftmHTML.h"
@@ -241,6 +242,32 @@ TEST_F(HtmlReport, TheOutputFileAskedForOrInAnotherFolderReplacesTheOldOne)
     EXPECT_EQ(0, ftm_exportHTMLReport("Roads", false, false, other.wstring().c_str(), false));
     EXPECT_EQ("out=" + (other / "Roads.html").string(), lines(jobFile("Roads.txt")).back());
     EXPECT_TRUE(fs::is_directory(other));
+}
+
+// The export swept over the stand-in's injected faults, over an earlier report and its
+// job: the job file and the tables' CSV files are the old ones or the new ones, nothing is
+// left beside them, and the earlier report stays until the exporter starts.
+TEST_F(HtmlReport, TheExportSurvivesAFailureAndAnInterruption)
+{
+    EXPECT_EQ(0, ftm_exportHTMLReport("Roads", false, false, nullptr, false));
+    ASSERT_FALSE(jobFile("Roads.txt").empty());
+    spill(jobFile("ROADS.csv"), "an earlier table\n");
+    fs::create_directories(out);
+    spill(out / "Roads.html", "an earlier report");
+    const std::vector<fs::path> all = {cacheRoot, out}, cache = {cacheRoot};
+    const qmtest::Snapshot found = qmtest::snapshot(all, false);
+    const auto prepare = [&] { qmtest::restore(all, found); };
+    const auto run = [] { return ftm_exportHTMLReport("Roads", false, false, nullptr, false) == 0; };
+    qmtest::SweepJob jobs[] = {{"HTML report", all, prepare, run}, {"its job and tables", cache, prepare, run}};
+    // the earlier report goes, as it should, once the new job is in place: a run ended there
+    // leaves no report until the next run, which the check for lost files would flag
+    jobs[0].interrupt = false;
+    for (qmtest::SweepJob& job : jobs)
+    {
+        job.kinds = hostTesting::FaultFiles;
+        job.perFile = true;   // the tables' CSV files are work files, each written whole on its own
+        qmtest::sweep(job);
+    }
 }
 
 } // namespace ftmhtmltest

@@ -267,3 +267,44 @@ TEST_F(Options, ExploreAndDownloadQueueTheirCommands)
 }
 
 } // namespace ftmkeyinstest
+
+namespace ftmkeyinstest {
+
+// A table's cache path is whole in MAXFILELENGTH - 1 characters or refused: a cut path named
+// another file, which the cache delete then removed.
+TEST_F(Options, ACachePathTooLongIsRefusedAndNoOtherFileIsDeleted)
+{
+    const std::wstring base = (dir / "c").wstring();
+    hostTesting::defineCfgVar(L"QUILLMARSH_CACHE_DIR", base.c_str(), CFGVAR_LEVEL_User);
+    wchar_t probe[MAXFILELENGTH];
+    fDict_getCachePath(probe, L"jo", nullptr, L"Roads", STORAGE_MODE_DICTIONARY, L"ROADS", L"DICT", false);
+    const std::wstring tail = std::wstring(probe).substr(base.size());   // "/<version>/Roads/ROADS.DICT"
+    for (size_t length : {size_t(MAXFILELENGTH - 1), size_t(MAXFILELENGTH)})
+    {
+        SCOPED_TRACE(length);
+        const bool fits = length < MAXFILELENGTH;
+        std::wstring cacheDir = base + L"/" + std::to_wstring(length);
+        while (cacheDir.size() + tail.size() < length)
+            cacheDir += cacheDir.size() % 100 == 0 ? L'/' : L'd';
+        hostTesting::defineCfgVar(L"QUILLMARSH_CACHE_DIR", cacheDir.c_str(), CFGVAR_LEVEL_User);
+        const std::wstring whole = cacheDir + tail;
+        ASSERT_EQ(length, whole.size());
+        fs::create_directories(fs::path(whole).parent_path());
+        std::ofstream(fs::path(whole)) << "cache";
+        const fs::path cut = fs::path(whole.substr(0, MAXFILELENGTH - 1));
+        if (!fits)
+            std::ofstream(cut) << "another file";
+
+        wchar_t path[MAXFILELENGTH] = L"x";
+        EXPECT_EQ(fits ? QX_SUCCESS : QX_ERROR,
+                  fDict_getCachePath(path, L"jo", nullptr, L"Roads", STORAGE_MODE_DICTIONARY, L"ROADS", L"DICT", false));
+        EXPECT_EQ(fits ? whole : std::wstring(), std::wstring(path));
+        if (!fits)
+        {
+            EXPECT_EQ(QX_ERROR, fileDict_deleteCache(L"jo", nullptr, L"Roads", STORAGE_MODE_DICTIONARY, L"ROADS", false));
+            EXPECT_TRUE(fs::exists(cut)) << "the file a cut path names stays";
+        }
+    }
+}
+
+} // namespace ftmkeyinstest

@@ -72,3 +72,28 @@ TEST_F(MailTest, FailuresGiveMinusOneAndSendNothing)
 }
 
 } // namespace
+
+TEST_F(MailTest, LongPathsAndSubjectsGoWhole)
+{
+    // 271 characters was the old buffer's limit: a longer path was cut and named another file
+    for (size_t length : {size_t(271), size_t(272), size_t(400)})
+    {
+        SCOPED_TRACE(length);
+        std::filesystem::remove_all(hostTesting::outboxFolder());
+        std::string folder = (dir / ("l" + std::to_string(length))).string() + "/";
+        while (length - folder.size() > 101)
+            folder += std::string(99, 'd') + "/";
+        const std::string path = folder + std::string(length - folder.size(), 'x');
+        std::filesystem::create_directories(folder);
+        std::ofstream(path) << "QM_A=1\n";
+        if (length > 271)
+            std::ofstream(path.substr(0, 271)) << "other";   // the cut path's file, when it can be one
+        const std::string subject = "S" + std::string(length - 1, 's');
+        ASSERT_EQ(0, ovMAPI_sendFileToMailRecipient(nullptr, path.c_str(), subject.c_str(), "t"));
+        std::vector<std::string> files = outbox();
+        ASSERT_EQ(1u, files.size());
+        std::string m = read(files[0]);
+        EXPECT_NE(std::string::npos, m.find("\r\nSubject: " + subject + "\r\n"));
+        EXPECT_NE(std::string::npos, m.find("\r\n\r\nUU1fQT0xCg==\r\n")) << "the named file is attached";
+    }
+}

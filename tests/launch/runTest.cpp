@@ -187,6 +187,27 @@ TEST_F(RunTest, RunProgramLooksTheProgramUpFirst)
     EXPECT_EQ(32768, qxMisc_runProgram(nullptr, false, message));
 }
 
+TEST_F(RunTest, ALongLineThatFailsToStartKeepsItsWarningInTheCallersBuffer)
+{
+    // the warning field holds 1024 characters with the terminator, whatever the line's length
+    std::string app = program("my bin/app");
+    hostTesting::defineCfgVar(L"QM_TOOLS", W((dir / "my bin").string()).c_str(), CFGVAR_LEVEL_User);
+    ASSERT_EQ(SUCCESS, hostTesting::defineCfgVar(L"TEMP", W((dir / "no temp").string()).c_str(), CFGVAR_LEVEL_User));
+    for (size_t arguments : {size_t(10), size_t(1100)})
+    {
+        SCOPED_TRACE(arguments);
+        TChar message[1025];
+        for (TChar& c : message)
+            c = TChar('#');
+        EXPECT_NE(0, qxMisc_runProgram(T("\"$(QM_TOOLS)/app\" " + std::string(arguments, 'a')).c_str(), false,
+                                       message));
+        EXPECT_EQ(TChar('#'), message[1024]) << "nothing written past the caller's field";
+        const std::string text = N(message);
+        EXPECT_EQ(0u, text.find("WARNING: Command:\n '\"" + app + "\" aaaaaaaaaa"));
+        EXPECT_LE(text.size(), 1023u);
+    }
+}
+
 TEST_F(RunTest, ExplorerOnFolderFileOrNothingWithThePathQuoted)
 {
     std::filesystem::create_directories(dir / "a folder");

@@ -159,6 +159,15 @@ TEST(OvStringDynamic, AppendFormatAndFree)
     EXPECT_STREQ("abcd-42", s);
     EXPECT_EQ(0x8000, ovStringDynamic_addV(&s, "%s", ""));   // nothing formatted
     EXPECT_STREQ("abcd-42", s);
+    // a formatted text of any length is added whole (1023 characters was the old limit)
+    for (size_t length : {size_t(1023), size_t(1024), size_t(5000)})
+    {
+        char* t = nullptr;
+        const std::string value(length, 'v');
+        EXPECT_EQ(0, ovStringDynamic_addV(&t, "%s", value.c_str()));
+        EXPECT_EQ(value, std::string(t)) << length;
+        ovStringDynamic_freeA(&t);
+    }
     EXPECT_EQ(0x8000, ovStringDynamic_addA(&s, nullptr));
     EXPECT_EQ(0, ovStringDynamic_freeA(&s));
     EXPECT_EQ(nullptr, s);

@@ -189,6 +189,25 @@ TEST_P(DatabaseMailbox, AnInboxThatCannotBeCreatedStopsTheSending)
     EXPECT_FALSE(qxDBWin_findTableW(quoted(name(TOOLS_MAILBOX_Sent, alice)).c_str()));
 }
 
+// The sender's Sent copies go in together: an insert that fails on any of them leaves
+// none, and the send says it failed; the recipients have the message.
+TEST_P(DatabaseMailbox, SentCopiesAreKeptAllOrNone)
+{
+    for (const int failing : {3, 4})   // the first or the second Sent copy
+    {
+        SCOPED_TRACE(failing);
+        const std::wstring alice = login(L"alice"), bob = login(L"bob"), carol = login(L"carol");
+        const std::string to = hostTesting::toUtf8(bob) + "," + hostTesting::toUtf8(carol);
+        TOOLS_MESSAGE m = message(hostTesting::toUtf8(alice).c_str(), to.c_str(), "hi", 0);
+        qxDBWin_testFailStatement(L"INSERT INTO", failing);
+        EXPECT_NE(0, toolsMessages_sendMessage(&m, true));
+        qxDBWin_testFailStatement(nullptr, 0);
+        EXPECT_TRUE(messagestest::stored(alice, TOOLS_MAILBOX_Sent).empty());
+        EXPECT_EQ(1u, messagestest::stored(bob, TOOLS_MAILBOX_Inbox).size());
+        EXPECT_EQ(1u, messagestest::stored(carol, TOOLS_MAILBOX_Inbox).size());
+    }
+}
+
 TEST_P(DatabaseMailbox, ALongTextIsCutToTheColumn)
 {
     const std::wstring bob = login(L"bob");

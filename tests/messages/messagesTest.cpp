@@ -548,7 +548,8 @@ TEST_F(NativeMailbox, ALockedMailboxIsNotChanged)
 }
 
 // Delivery swept over the stand-in's injected faults: to one recipient, and to two (each
-// mailbox is then old or new: a failed store does not stop the others).
+// mailbox is then old or new: a failed store does not stop the others), with the sender's
+// Sent copies (both in or neither).
 // A failure leaves each mailbox as it was or with the whole message, and nothing beside.
 // Ended at each call, the next delivery finds each mailbox old or new and leaves nothing
 // beside; it adds its message again where the ended one had stored it. The send date is
@@ -580,6 +581,9 @@ TEST_F(NativeMailbox, EveryWriteOfADeliverySurvivesItsFailureAndItsInterruption)
     qmtest::SweepJob jobs[] = {
         {"to one", watched, [&] { qmtest::restore(watched, earlier); }, [&] { return send("bob", false); }},
         {"to two", watched, [&] { qmtest::restore(watched, earlier); }, [&] { return send("bob,carol", false); }},
+        // the sender's Sent mailbox gets both copies or neither
+        {"to two with sent copies", watched, [&] { qmtest::restore(watched, earlier); },
+         [&] { return send("bob,carol", true); }},
     };
     for (qmtest::SweepJob& job : jobs)
     {

@@ -295,6 +295,24 @@ TEST_F(FileDsnTest, RewritesACopyChosenInTheDialogForAnotherDriver)
 
     EXPECT_EQ(32768, qxDB_rewriteFileDSNDriver(nullptr, newPath, wpath(old).c_str(), connect, search.c_str(), L"New"));
 
+    // the connection must name the whole path: "DSN=" and a path of 1020 characters pass
+    // MAXFILELENGTH - 1 (swprintf failed and the rewrite went on with no connection)
+    {
+        std::wstring far = wpath(folder / "far");
+        while (far.size() < 1020 - std::wcslen(L"/F.dsn"))
+            far += far.size() % 100 == 0 ? L'/' : L'f';
+        fs::create_directories(far);
+        const std::wstring farDsn = far + L"/F.dsn";
+        ASSERT_EQ(1020u, farDsn.size());
+        std::ofstream(fs::path(farDsn), std::ios::binary) << "[ODBC]\nDRIVER=Old\n";
+        std::wcscpy(connect, L"before");
+        hostTesting::pushFileAnswer(farDsn);
+        EXPECT_EQ(32768, qxDB_rewriteFileDSNDriver(&proceed, newPath, farDsn.c_str(), connect, search.c_str(), L"New"));
+        EXPECT_FALSE(proceed);
+        EXPECT_EQ(std::wstring(L"before"), std::wstring(connect));
+        EXPECT_EQ("[ODBC]\nDRIVER=Old\n", read(fs::path(farDsn)));
+    }
+
     // a File DSN without a DRIVER line: the copy names the new driver
     fs::path bare = write("dsn/Bare.dsn", "[ODBC]\nDBQ=/b.mdb\n");
     hostTesting::pushFileAnswer(wpath(folder / "dsn" / "BareCopy.dsn"));

@@ -11,6 +11,7 @@
 #include "disciplineFile.h"
 #include "mdlDialog.h"
 #include "reportExport.h"
+#include "common/faultSweep.h"
 
 using namespace reporttest;
 
@@ -476,6 +477,56 @@ TEST_P(ReportExportDb, AFailedSheetKeepsThePreviousWorkbook)
         EXPECT_FALSE(e.kind == hostTesting::HostEvent::CommandQueued) << "nothing is opened";
 }
 
+// The workbook export swept over the stand-in's injected faults: the previous workbook
+// stays whole until the new one replaces it, nothing is left beside it, and an export
+// that failed says so.
+TEST_P(ReportExportDb, TheWorkbookSurvivesAFailureAndAnInterruption)
+{
+    DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+    r.iAllErrors = r.iFeatureSummary = 0;
+    r.iErrorSummary = 1;
+    reportTable(REPORT_TABLE_Design, {L"1, 2.5, 'a.dgn'"});
+    reportTable(REPORT_TABLE_ErrorSummary, {L"2, -3, 'x'"});
+    const fs::path book = folder / "book.xlsx";
+    writeFile(book, "an older workbook");
+    const std::vector<fs::path> watched = {folder};
+    const qmtest::Snapshot found = qmtest::snapshot({book}, false);
+    qmtest::SweepJob job{"workbook", watched,
+                         [&] {
+                             qmtest::restore({book}, found);
+                             hostTesting::clearAnswers();
+                         },
+                         [&] {
+                             hostTesting::pushAnswer(ACTIONBUTTON_OK);   // the default connection
+                             return reportFile_exportToXLS(book.wstring().c_str()) == 0;
+                         }};
+    job.kinds = hostTesting::FaultFiles;
+    job.ignored = {"test.db", "test.db-journal", "RepDb.dsn"};
+    // a child ended in the middle of a server conversation leaves the connection it shares
+    // with this process unusable: ended only over the file database
+    job.interrupt = !isPg();
+    /* a workbook by its sheets: the archive stamps the time it was written */
+    job.masked = [this](const std::string& bytes) {
+        if (bytes.rfind("PK", 0) != 0)
+            return bytes;
+        const fs::path copy = folder / "compared.zip";
+        writeFile(copy, bytes);
+        std::vector<std::string> order;
+        std::string out;
+        for (const auto& [sheet, cells] : readWorkbook(copy, &order))
+        {
+            out += sheet + "\n";
+            for (const auto& row : cells)
+                for (const std::string& value : row)
+                    out += value + "\t";
+        }
+        fs::remove(copy);
+        return out;
+    };
+    qmtest::sweep(job);
+    hostTesting::clearAnswers();
+}
+
 TEST_P(ReportExportDb, TheWorkbookIsRefusedWithoutItsSources)
 {
     reportTable(REPORT_TABLE_Design, {L"1, 2.5, 'a.dgn'"});
@@ -554,5 +605,40 @@ TEST_P(ReportExportDb, ACopyIntoAWorkbookAddsOrReplacesItsSheetAndLeavesOtherFil
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ReportExportDb, QM_DB_DRIVERS, qmdb::driverLabel);
+
+} // namespace
+
+namespace
+{
+
+/* The exports of a report, swept over the stand-in's injected faults: over the files of an
+   earlier export, each text, CSV and XML file is the new one or the old one, never a part,
+   and nothing is left beside them; an export that failed says so. */
+TEST_F(ReportExportNative, EveryExportSurvivesAFailureAndAnInterruption)
+{
+    DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+    std::strcpy(r.cReportNameA, "7");
+    std::strcpy(r.cUserReportNameA, "Roads");
+    r.iErrorSummary = 1;
+    r.file.iOutputColumnNames = 1;
+    r.file.iOutputCSV = r.file.iOutputText = r.file.iOutputXML = 1;
+    for (const wchar_t* table : {L"Report_Inf_7", L"Report_Dgn_7", L"Report_Sum_7", L"Report_Sch_7", L"Report_MtL_7",
+                                 L"Report_MtS_7"})
+        nativeFile(table, kColumns, kRows);
+    const std::vector<fs::path> watched = {export_.out};
+    // an earlier export left the files of two tables: theirs are replaced, the others new
+    for (const char* kind : {"txt", "csv", "xml"})
+        for (const char* table : {"Report_Sum_Roads.", "Report_Dgn_Roads."})
+        {
+            fs::create_directories(export_.out / kind);
+            writeFile(out(kind, (std::string(table) + kind).c_str()), "earlier export\n");
+        }
+    const qmtest::Snapshot found = qmtest::snapshot(watched, false);
+    qmtest::SweepJob job{"report exports", watched, [&] { qmtest::restore(watched, found); },
+                         [&] { return reportFile_exportReports(&r) == QX_SUCCESS; }};
+    job.kinds = hostTesting::FaultFiles;
+    job.perFile = true;   // each table's files stand alone
+    qmtest::sweep(job);
+}
 
 } // namespace

@@ -72,6 +72,38 @@ TEST_F(SettingsPath, NoPathWithoutAClientFolderOrWhenItDoesNotFit)
     EXPECT_STREQ(L"", path);
 }
 
+TEST_F(SettingsPath, AFolderTooLongIsRefusedWholeAndMakesNothing)
+{
+    // the path in SETTINGSXML_PATH_SIZE - 1 characters; the default folder's parts (platform
+    // and workspace, up to 255 each) past the folder buffer were cut there, one past its end
+    const size_t room = SETTINGSXML_PATH_SIZE - 1 - client.size() - std::wcslen(L"Settings Files/P//Quillmarsh.xml");
+    struct Case
+    {
+        const char*  name;
+        std::wstring platform, workspace;
+        bool         fits;
+    } cases[] = {
+        {"a workspace that fits exactly", L"P", std::wstring(room, L'w'), true},
+        {"one character over", L"P", std::wstring(room + 1, L'w'), false},
+        {"a platform and a workspace past the folder buffer", std::wstring(255, L'p'), std::wstring(255, L'w'), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hostTesting::resetCfgVars();
+        fs::remove_all(temp.path() / "Client");
+        define(L"QUILLMARSH_CLIENT_DIR", client);
+        define(L"QUILLMARSH_CURRENT_PLATFORM", c.platform);
+        wcscpy(gSettings.workspaceName, c.workspace.c_str());
+        MSWChar path[SETTINGSXML_PATH_SIZE];
+        path[0] = L'x';
+        EXPECT_EQ(c.fits ? 0 : QX_ERROR, settingsXml_buildPath(path));
+        const std::wstring whole = client + L"Settings Files/" + c.platform + L"/" + c.workspace + L"/Quillmarsh.xml";
+        EXPECT_EQ(c.fits ? whole : std::wstring(), std::wstring(path));
+        EXPECT_EQ(c.fits, fs::exists(temp.path() / "Client")) << "a refused path makes no folder";
+    }
+}
+
 TEST(SettingsValues, PairsAndPointsReadAsTheirParts)
 {
     struct PairCase { const wchar_t* text; Int32 a, b; } pairs[] = {

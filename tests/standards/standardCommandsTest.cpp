@@ -156,6 +156,7 @@ TEST_F(Standards, NamesAreCheckedCharacterByCharacter)
     const std::wstring charMsg = L".\n\nPlease ensure the standard name consists only of letters, numbers, spaces or "
                                  L"punctuation.";
     const std::wstring letterMsg = L"'\n\nPlease ensure the standard name consists of at least one letter or number.";
+    const std::wstring fieldMsg = L"'\n\nPlease ensure the standard name has at most 255 characters, all of Windows-1252.";
     struct Case
     {
         std::wstring              typed;
@@ -174,6 +175,12 @@ TEST_F(Standards, NamesAreCheckedCharacterByCharacter)
         {L"...", {L"Invalid standard name: '..." + letterMsg}},
         {L"", {L"Invalid standard name: '" + letterMsg}},
         {L"-x", {L"Invalid standard name: '-x' at character 1" + charMsg, L"Invalid standard name: '-x" + letterMsg}},
+        // the login's field holds 255 characters of Windows-1252: a longer name was cut, one
+        // outside the code page stored with '?', each naming another standard
+        {std::wstring(255, L'n'), {}},
+        {L"R\u00e9seau", {}},
+        {std::wstring(256, L'n'), {L"Invalid standard name: '" + std::wstring(256, L'n') + fieldMsg}},
+        {L"\u0141\u00f3d\u017a", {L"Invalid standard name: '\u0141\u00f3d\u017a" + fieldMsg}},
     };
     for (const Case& c : cases)
     {

@@ -264,6 +264,31 @@ TEST_F(Startup, SettingsResourceFileStatuses)
     EXPECT_EQ(QX_ERROR, main_locateSettingsRscFile(path));
 }
 
+// The default folder takes the platform's name whole (a name over 61 characters was cut,
+// its copy one past a buffer) or is refused when the folder would pass 255 characters.
+TEST_F(Startup, ASettingsResourceFolderIsWholeOrRefused)
+{
+    define(L"QUILLMARSH_CLIENT_DIR", (dir / "client").wstring());
+    const size_t room = 255 - std::wcslen(L"$(QUILLMARSH_CLIENT_DIR)/Settings Files//");
+    struct Case
+    {
+        size_t platform;
+        int    status;
+    } cases[] = {{100, 1}, {room, QX_ERROR}, {room + 1, QX_ERROR}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.platform);
+        fs::remove_all(dir / "client");
+        const std::wstring platform(c.platform, L'p');
+        define(L"QUILLMARSH_CURRENT_PLATFORM", platform);
+        WChar path[256] = L"x";
+        EXPECT_EQ(c.status, main_locateSettingsRscFile(path));
+        const fs::path whole = dir / "client" / "Settings Files" / platform / "Quillmarsh.rsc";
+        EXPECT_EQ(c.status == 1 ? whole.wstring() : std::wstring(), fs::path(path).lexically_normal().wstring());
+        EXPECT_EQ(c.status == 1, fs::exists(dir / "client")) << "a refused folder is not made";
+    }
+}
+
 TEST_F(Startup, PublishedCommandRunsAndASecondPublicationIsWarned)
 {
     define(L"_QUILLMARSH_LOG_FILE_DEBUGLEVEL", L"0");

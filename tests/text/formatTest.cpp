@@ -1,6 +1,8 @@
 // Bounded and unbounded formatting, the Windows format conventions, 8-bit output.
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
+#include <string>
 #include <vector>
 #include <gtest/gtest.h>
 #include "qxMSWChar.h"
@@ -212,4 +214,64 @@ TEST(Format, PrintfWritesBytesAndStrftimeReportsNoRoom)
     EXPECT_EQ(qxTChar_strftime(buf, 16, TEXT("%Y-%m-%d"), &when), 10u);
     EXPECT_EQ(TString(buf), TEXT("2026-12-14"));
     EXPECT_EQ(qxTChar_strftime(buf, 5, TEXT("%Y-%m-%d"), &when), 0u);
+}
+
+TEST(Format, WholeCopiesAndFormatsFitOrFailWithoutACut)
+{
+    // size counts the terminator: a text of size - 1 characters fits, one more fails
+    struct Case
+    {
+        const TChar* text;
+        size_t size;
+        bool fits;
+    } cases[] = {
+        {TEXT("abcd"), 5, true},
+        {TEXT("abcde"), 5, false},
+        {TEXT(""), 1, true},
+        {TEXT("a"), 1, false},
+        {TEXT("abc"), 40, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(TString(c.text) + TEXT(" in ") + TString(c.size, TChar('#')));
+        TChar buf[48];
+        std::fill(std::begin(buf), std::end(buf), TChar('#'));
+        buf[c.size - 1] = 0;
+        const TString before(buf);
+        EXPECT_EQ(c.fits ? QX_SUCCESS : QX_ERROR, qxTChar_copyWhole(buf, c.size, c.text));
+        EXPECT_EQ(c.fits ? TString(c.text) : before, TString(buf)) << "a refused copy leaves the field as it was";
+        EXPECT_EQ(buf[c.size], TChar('#'));
+
+        EXPECT_EQ(c.fits ? QX_SUCCESS : QX_ERROR, qxTChar_formatWhole(buf, c.size, TEXT("%s"), c.text));
+        EXPECT_EQ(c.fits ? TString(c.text) : TString(), TString(buf)) << "a refused format leaves no part of the text";
+        EXPECT_EQ(buf[c.size], TChar('#'));
+
+        char bufA[48];
+        std::string a(c.text, c.text + qxTChar_strlen(c.text));
+        std::strcpy(bufA, "old");
+        EXPECT_EQ(c.fits ? QX_SUCCESS : QX_ERROR, qxTChar_copyWholeA(bufA, c.size, a.c_str()));
+        EXPECT_EQ(c.fits ? a : std::string("old"), std::string(bufA));
+
+        WChar bufW[48];
+        std::wstring w(c.text, c.text + qxTChar_strlen(c.text));
+        std::wcscpy(bufW, L"old");
+        EXPECT_EQ(c.fits ? QX_SUCCESS : QX_ERROR, qxTChar_copyWholeW(bufW, c.size, w.c_str()));
+        EXPECT_EQ(c.fits ? w : std::wstring(L"old"), std::wstring(bufW));
+        EXPECT_EQ(c.fits ? QX_SUCCESS : QX_ERROR, qxTChar_formatWholeW(bufW, c.size, L"%ls", w.c_str()));
+        EXPECT_EQ(c.fits ? w : std::wstring(), std::wstring(bufW));
+    }
+    TChar buf[4] = {TChar('x'), 0};
+    EXPECT_EQ(QX_ERROR, qxTChar_copyWhole(buf, 0, TEXT("")));
+    EXPECT_EQ(QX_ERROR, qxTChar_copyWhole(buf, 4, nullptr));
+    EXPECT_EQ(TString(TEXT("x")), TString(buf));
+    // a growing destination takes any length
+    for (size_t length : {size_t(0), size_t(383), size_t(384), size_t(5000)})
+        EXPECT_EQ(TEXT("<") + repeatT(length, TChar('z')) + TEXT(">"),
+                  qxTChar_formatString(TEXT("<%s>"), repeatT(length, TChar('z')).c_str()))
+            << length;
+    EXPECT_EQ(TString(), qxTChar_formatString(nullptr));
+    // a number that needs more room than the field has
+    EXPECT_EQ(QX_ERROR, qxTChar_formatWhole(buf, 4, TEXT("%d"), 1234));
+    EXPECT_EQ(QX_SUCCESS, qxTChar_formatWhole(buf, 4, TEXT("%d"), 123));
+    EXPECT_EQ(TString(TEXT("123")), TString(buf));
 }

@@ -372,3 +372,32 @@ TEST_F(UsersFile, TheConfiguredFileFillsTheSettingsList)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UsersFile, AServerFolderTooLongForTheUsersFileNamesNone)
+{
+    // "<server>/Users/Quillmarsh.pwl" in 1023 characters: a server folder of 1002 fits
+    for (size_t length : {size_t(1002), size_t(1003)})
+    {
+        SCOPED_TRACE(length);
+        std::wstring server = L"Q:";
+        while (server.size() < length)
+            server += server.size() % 100 == 0 ? L'/' : L'a';
+        hostTesting::resetCfgVars();
+        hostTesting::defineCfgVar(L"QUILLMARSH_SERVER_DIR", (server + L"/").c_str(), CFGVAR_LEVEL_Application);
+        WChar path[MAXFILELENGTH];
+        users_getConfiguredFilePath(path, MAXFILELENGTH);
+        EXPECT_EQ(length == 1002 ? server + L"/Users/Quillmarsh.pwl" : std::wstring(), std::wstring(path));
+    }
+    // the caller's own field: the whole path or nothing
+    hostTesting::resetCfgVars();
+    hostTesting::defineCfgVar(L"QUILLMARSH_SERVER_DIR", L"Q:/srv/", CFGVAR_LEVEL_Application);
+    WChar exact[28], under[27];
+    users_getConfiguredFilePath(exact, std::size(exact));
+    users_getConfiguredFilePath(under, std::size(under));
+    EXPECT_EQ(std::wstring(L"Q:/srv/Users/Quillmarsh.pwl"), exact);
+    EXPECT_EQ(std::wstring(), under);
+}
+
+} // namespace

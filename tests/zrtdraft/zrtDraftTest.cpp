@@ -33,6 +33,7 @@
 #include "mdlState.h"
 #include "mdlSystem.h"
 #include "qxCell.h"
+#include "qxData.h"
 #include "qxDgnFile.h"
 #include "zrtDraft.h"
 
@@ -582,6 +583,50 @@ TEST_F(ZrtDraft, ProjectAndReportDialogs)
             EXPECT_EQ(L"\"" + txt + L"\"", e.text);
         }
     EXPECT_TRUE(queued);
+}
+
+} // namespace zrtdrafttest
+
+namespace zrtdrafttest {
+
+// A chosen control file is kept in its 256-byte settings field whole, or refused and named:
+// a path cut there (or a character the code page lacks stored as '?') named another file.
+TEST_F(ZrtDraft, AControlFileTheSettingsCannotHoldIsRefusedAndNamed)
+{
+    // the tool settings an earlier placement left are not this test's subject
+    if (MSDialog* settings = mdlDialog_find(DIALOGID_ToolSettings, nullptr))
+        mdlWindow_close(settings, 0);
+    std::wstring folder = dir.wstring();
+    struct Case
+    {
+        const char*  name;
+        std::wstring path;
+        bool         kept;
+    } cases[] = {
+        {"255 characters", folder + L"/" + std::wstring(250 - folder.size(), L'a') + L".ctl", true},
+        {"256 characters", folder + L"/" + std::wstring(251 - folder.size(), L'a') + L".ctl", false},
+        {"a name outside the code page", folder + L"/\u0141\u00f3d\u017a.ctl", false},
+        {"a name inside it", folder + L"/R\u00e9seau.ctl", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::strcpy(gSettings.dialog.draft.zrt.cDefinitionFileA, "old.ctl");
+        hostTesting::clearMessageBoxes();
+        hostTesting::pushFileAnswer(c.path);
+        cmd_zrtce_decstreetlight_definitions(nullptr);
+        WChar stored[256];
+        qxData_wideFromCp1252Field(stored, 256, gSettings.dialog.draft.zrt.cDefinitionFileA,
+                                   sizeof gSettings.dialog.draft.zrt.cDefinitionFileA);
+        EXPECT_EQ(c.kept ? c.path : std::wstring(L"old.ctl"), std::wstring(stored));
+        if (c.kept)
+            EXPECT_TRUE(hostTesting::messageBoxes().empty());
+        else
+        {
+            ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+            EXPECT_NE(std::wstring::npos, hostTesting::messageBoxes()[0].text.find(c.path));
+        }
+    }
 }
 
 } // namespace zrtdrafttest

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "common/faultSweep.h"
 #include "common/hazardTexts.h"
 #include "common/tempFolder.h"
 #include "fileZRTControl.h"
@@ -484,6 +485,29 @@ TEST_F(ZrtFiles, ReportWidthsNeedExactlyTenIntegers)
         fileZRTControl_getReportWidths(widths);
         EXPECT_EQ(c.first, widths[0]);
         EXPECT_EQ(c.last, widths[9]);
+    }
+}
+
+// The report in both forms swept over the stand-in's injected faults, over an earlier
+// report: the file is the old one or the new one, nothing beside it, and a report that
+// could not be written says so.
+TEST_F(ZrtFiles, TheReportSurvivesAFailureAndAnInterruption)
+{
+    const fs::path cuid = write("cuid.txt", kCuid);
+    hostTesting::defineCfgVar(L"ZRT_CUID_FILE", cuid.wstring().c_str(), CFGVAR_LEVEL_User);
+    addLine(1, {{100, 0}});
+    addLine(123.4, {{300, 1}});
+    fs::create_directories(temp.path() / "out");
+    const std::vector<fs::path> watched = {temp.path() / "out"};
+    for (const bool csv : {true, false})
+    {
+        const fs::path report = temp.path() / "out" / (csv ? "report.csv" : "report.txt");
+        write(csv ? "out/report.csv" : "out/report.txt", "an earlier report\n");
+        const qmtest::Snapshot found = qmtest::snapshot(watched, false);
+        qmtest::SweepJob job{csv ? "CSV form" : "text form", watched, [&] { qmtest::restore(watched, found); },
+                             [&] { return zrtDraft_exportASCIIFile(report.wstring().c_str(), model, csv) == QX_SUCCESS; }};
+        job.kinds = hostTesting::FaultFiles;
+        qmtest::sweep(job);
     }
 }
 

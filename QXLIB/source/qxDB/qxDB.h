@@ -100,7 +100,8 @@ int   qxDB_getKeyValueFromFileDSN(WChar* out, const WChar* key, const WChar* pat
    empty file with nothing to add, or a failed write (the file then as it was). */
 int   qxDB_setKeyValueInFileDSN(bool* found, const WChar* path, const WChar* key, const WChar* value, bool appendIfMissing);
 /* Asks where to put a copy of oldPath for driver; newPath and connect (which receives
-   "DSN=" and the new path) hold MAXFILELENGTH characters. */
+   "DSN=" and the new path) hold MAXFILELENGTH characters: a chosen path "DSN=" and it do
+   not fit whole is refused (32768, proceed false, nothing copied or rewritten). */
 int   qxDB_rewriteFileDSNDriver(bool* proceed, WChar* newPath, const WChar* oldPath, WChar* connect,
                                 const WChar* searchPath, const WChar* driver);
 

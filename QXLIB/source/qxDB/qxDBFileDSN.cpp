@@ -296,6 +296,12 @@ int qxDB_rewriteFileDSNDriver(bool* proceed, WChar* newPath, const WChar* oldPat
         *proceed = false;
         return QX_ERROR;
     }
+    /* the connection names the whole path or nothing is done: a cut one is another DSN */
+    if (wcslen(chosen) + wcslen(L"DSN=") >= MAXFILELENGTH)
+    {
+        *proceed = false;
+        return QX_ERROR;
+    }
     qxString_copyNW(newPath, chosen, MAXFILELENGTH - 1);
     if (wcscmp(chosen, oldPath) != 0)
     {

@@ -45,6 +45,9 @@ int     qxFile_parseNameA(const char* path, char* device, char* directory, char*
 int     qxFile_buildName(TChar* out, const TChar* device, const TChar* directory, const TChar* name, const TChar* extension);
 int     qxFile_buildNameW(WChar* out, const WChar* device, const WChar* directory, const WChar* name, const WChar* extension);
 int     qxFile_buildNameA(char* out, const char* device, const char* directory, const char* name, const char* extension);
+/* The first path, a separator, the second and, when asked, a final separator into out (size
+   characters with the terminator; out may be the first path): 0; 32768, out untouched, when
+   the whole path does not fit or out is null. */
 int     qxFile_appendPaths(TChar* out, const TChar* first, const TChar* second, bool addFinalSeparator, size_t size);
 int     qxFile_ensureLastDirSeparator(TChar* path);
 int     qxFile_ensureLastDirSeparatorA(char* path);

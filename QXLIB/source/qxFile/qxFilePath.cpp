@@ -157,30 +157,14 @@ int qxFile_appendPaths(TChar* out, const TChar* first, const TChar* second, bool
 {
     if (!out || size < 2)
         return QX_ERROR;
-    if (out != first)
-        qxTChar_copyN(out, first ? first : TEXT(""), size - 1);
-    else
-        out[std::min(size - 1, qxTChar_strlen(out))] = 0;
-    size_t length = qxTChar_strlen(out);
-    size_t room = length + 2 <= size ? size - length - 2 : 0;
-    if (length + 1 < size)
-    {
-        out[length++] = TEXT('/');
-        out[length] = 0;
-    }
+    /* built whole first: a path that does not fit is refused, never cut into another path */
+    std::basic_string<TChar> joined = first ? first : TEXT("");
+    joined += TEXT('/');
     if (second)
-    {
-        size_t n = std::min(room, qxTChar_strlen(second));
-        std::memmove(out + length, second, n * sizeof(TChar));
-        length += n;
-        out[length] = 0;
-    }
-    if (addFinalSeparator && length + 1 < size)
-    {
-        out[length++] = TEXT('/');
-        out[length] = 0;
-    }
-    return 0;
+        joined += second;
+    if (addFinalSeparator)
+        joined += TEXT('/');
+    return qxTChar_copyWhole(out, size, joined.c_str()) == QX_SUCCESS ? 0 : QX_ERROR;
 }
 
 int qxFile_ensureLastDirSeparator(TChar* path)

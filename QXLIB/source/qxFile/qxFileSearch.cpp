@@ -672,22 +672,25 @@ bool qxFile_dirExists(const TChar* folder)
     return qxFile_matchProperties(folder, QXFILE_FIND_FOLDERS);
 }
 
+/* the whole path is converted: a cut one would answer for another file */
 bool qxFile_existsA(const char* path)
 {
     if (!path)
         return false;
-    TChar copy[256];
-    qxTChar_frommbs(copy, path, 255);
-    return qxFile_exists(copy);
+    const size_t n = std::strlen(path);
+    std::vector<TChar> copy(n + 1, TChar(0));
+    qxTChar_frommbs(copy.data(), path, n);
+    return qxFile_exists(copy.data());
 }
 
 bool qxFile_existsW(const WChar* path)
 {
     if (!path)
         return false;
-    TChar copy[256];
-    qxTChar_fromwcs(copy, path, 255);
-    return qxFile_exists(copy);
+    const size_t n = std::wcslen(path);
+    std::vector<TChar> copy(n + 1, TChar(0));
+    qxTChar_fromwcs(copy.data(), path, n);
+    return qxFile_exists(copy.data());
 }
 
 int qxFile_ensurePathExists(const TChar* folder, bool create)

@@ -47,10 +47,14 @@ static TString tOfWide(const WChar* text)
 }
 #endif
 
-/* Copies with truncation to MAXFILELENGTH - 1 characters. */
-static void putPath(TChar* out, const TString& path)
+/* The whole path (MAXFILELENGTH with the terminator), or false with out empty: a cut path
+   would name another file. */
+static bool putPath(TChar* out, const TString& path)
 {
-    qxTChar_copyN(out, path.c_str(), MAXFILELENGTH - 1);
+    if (qxTChar_copyWhole(out, MAXFILELENGTH, path.c_str()) == QX_SUCCESS)
+        return true;
+    out[0] = 0;
+    return false;
 }
 
 static TString withSeparator(TString folder)
@@ -73,6 +77,9 @@ struct PathParts
     TString folder() const { return TString(device) + directory; }
     TString fileName() const { return extension[0] ? TString(name) + TEXT('.') + extension : TString(name); }
 };
+
+/* the longest path qxFile_parseName splits */
+const size_t kSplitChars = 256;
 
 static void split(PathParts& parts, const TChar* path)
 {
@@ -126,7 +133,8 @@ int qxFile_getTempFolder(TChar* out, const TChar* fileName, const TChar* subFold
         return QX_ERROR;
     if (subFolder)
         folder = withSeparator(folder + subFolder);
-    putPath(out, fileName ? folder + fileName : folder);
+    if (!putPath(out, fileName ? folder + fileName : folder))
+        return QX_ERROR;
     if (!mustBeWritable)
         return 0;
     if (fileName)
@@ -236,6 +244,10 @@ int qxFile_getTemporaryFilename(TChar* out, const TChar* pathTemplate, const TCh
         TChar value[MAXFILELENGTH];
         if (qxConfig_expandN(value, pathTemplate, MAXFILELENGTH - 1) == 0)
         {
+            /* a template past what a path splits into gives no folder: refused, never a
+               name in whatever the current folder is */
+            if (qxTChar_strlen(value) > kSplitChars)
+                return QX_ERROR;
             PathParts parts;
             split(parts, value);
             place = parts.folder();
@@ -256,7 +268,14 @@ int qxFile_getTemporaryFilename(TChar* out, const TChar* pathTemplate, const TCh
     }
     if (status != 0)
         return QX_ERROR;
-    putPath(out, tOfWide(claimed.c_str()));
+    if (!putPath(out, tOfWide(claimed.c_str())))
+    {
+        /* a name the caller cannot be given is not kept */
+        std::vector<OwnTemporaryFile>& own = ownTemporaryFiles();
+        std::erase_if(own, [&claimed](const OwnTemporaryFile& o) { return o.path == claimed; });
+        _wremove(claimed.c_str());
+        return QX_ERROR;
+    }
     return 0;
 }
 
@@ -459,24 +478,28 @@ int qxFile_replaceWithTemporaryW(const WChar* path, const WChar* temporary, bool
     return QX_ERROR;
 }
 
-static void toT(TChar* out, const WChar* text) { qxTChar_fromwcs(out, text, 255); }
-static void toT(TChar* out, const char* text) { qxTChar_frommbs(out, text, 255); }
-static void fromT(WChar* out, const TChar* text) { qxTChar_towcs(out, text, 255); }
-static void fromT(char* out, const TChar* text) { qxTChar_tombs(out, text, 255); }
+static void toT(TChar* out, const WChar* text) { qxTChar_fromwcs(out, text, MAXFILELENGTH - 1); }
+static void toT(TChar* out, const char* text) { qxTChar_frommbs(out, text, MAXFILELENGTH - 1); }
+static void fromT(WChar* out, const TChar* text) { qxTChar_towcs(out, text, MAXFILELENGTH - 1); }
+static void fromT(char* out, const TChar* text) { qxTChar_tombs(out, text, MAXFILELENGTH - 1); }
 
-/* The 8-bit and wide forms: arguments and result pass through 255 characters. */
+/* The 8-bit and wide forms: a template or extension too long for a path is refused, never
+   cut into another folder's name (one character is one character across the widths). */
 template <class Ch>
 static int temporaryFilenameOf(Ch* out, const Ch* pathTemplate, const Ch* extension)
 {
     if (!out)
         return QX_ERROR;
-    TChar tOut[MAXFILELENGTH], tTemplate[256], tExtension[256];
+    out[0] = 0;
+    const auto fits = [](const Ch* text) { return !text || std::char_traits<Ch>::length(text) < MAXFILELENGTH; };
+    if (!fits(pathTemplate) || !fits(extension))
+        return QX_ERROR;
+    TChar tOut[MAXFILELENGTH], tTemplate[MAXFILELENGTH], tExtension[MAXFILELENGTH];
     if (pathTemplate)
         toT(tTemplate, pathTemplate);
     if (extension)
         toT(tExtension, extension);
     int status = qxFile_getTemporaryFilename(tOut, pathTemplate ? tTemplate : nullptr, extension ? tExtension : nullptr);
-    out[0] = 0;
     if (status == 0)
         fromT(out, tOut);
     return status;
@@ -607,6 +630,10 @@ int qxFile_copyExt(const TChar* destination, const TChar* source, int flags, boo
     CopyCounters c = {filesCopied ? filesCopied : &localCopied, foldersMade ? foldersMade : &localMade,
                       copiesCancelled ? copiesCancelled : &localCancelled};
 
+    /* a path past what splits has no folder part: the copy would read or write the
+       current folder's files */
+    if (expanded(source).size() > kSplitChars || expanded(destination).size() > kSplitChars)
+        return QX_ERROR;
     findfileinfo* entries = nullptr;
     int count = 0;
     if (qxFile_findFiles(&entries, &count, source, flags) != 0 || count <= 0)
@@ -746,6 +773,10 @@ int qxFile_remove(const TChar* path, int flags, bool interactive, int* filesDele
     int localFiles = 0, localFolders = 0;
     int* files = filesDeleted ? filesDeleted : &localFiles;
     int* folders = foldersDeleted ? foldersDeleted : &localFolders;
+    /* a path past what splits has no folder part: its entries would be taken for the
+       current folder's */
+    if (qxTChar_strlen(path) > kSplitChars)
+        return QX_ERROR;
     PathParts parts;
     split(parts, path);
     findfileinfo* entries = nullptr;

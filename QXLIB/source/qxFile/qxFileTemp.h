@@ -10,13 +10,15 @@
    as the full path, else the full path and 32768. */
 int   qxFile_getShortestPath(TChar* out, const TChar* fullPath, const TChar* searchPath);
 /* The folder of TEMP, TMP or MS_TMP (then subFolder) with a trailing separator, then the
-   file name; with mustBeWritable the file is created (or the folder tested for writing). */
+   file name; with mustBeWritable the file is created (or the folder tested for writing).
+   32768 and an empty output when the whole path does not fit. */
 int   qxFile_getTempFolder(TChar* out, const TChar* fileName, const TChar* subFolder, bool mustBeWritable);
 /* A free name "_QX_nnn.ext" in the template's folder (or the temporary folder), claimed by
    creating it empty and readable by its owner only, so no other caller gets it. When all
    hundred are taken, those this process made and no longer uses are deleted and the names
-   tried again; 32768 and an empty output when none is free. Files of other programs are
-   never deleted. */
+   tried again; 32768 and an empty output when none is free, when the expanded template is
+   longer than the 256 characters a path is split in, or when the whole name does not fit
+   the output (nothing is claimed then). Files of other programs are never deleted. */
 int   qxFile_getTemporaryFilename(TChar* out, const TChar* pathTemplate, const TChar* extension);
 int   qxFile_getTemporaryFilenameA(char* out, const char* pathTemplate, const char* extension);
 int   qxFile_getTemporaryFilenameW(WChar* out, const WChar* pathTemplate, const WChar* extension);
@@ -39,11 +41,13 @@ int   qxFile_replaceWithTemporaryW(const WChar* path, const WChar* temporary, bo
 /* The stream; while the open fails the user is asked to retry; null on Cancel. */
 FILE* qxFile_fopenWithRetry(const TChar* path, const TChar* mode);
 /* Copies a file, a pattern's matches or a folder tree (search flags 0 files, 2 folders).
-   Counters may be null. The status of the last step. */
+   Counters may be null. The status of the last step; 32768 when either path (expanded) is
+   longer than the 256 characters a path is split in. */
 int   qxFile_copyExt(const TChar* destination, const TChar* source, int flags, bool interactive,
                      int* filesCopied, int* foldersMade, int* copiesCancelled);
 int   qxFile_copy(const TChar* destination, const TChar* source, int flags, bool interactive);
-/* Deletes the matches of a path or pattern, with flags 2 folder trees too. Counters may be null. */
+/* Deletes the matches of a path or pattern, with flags 2 folder trees too. Counters may be null.
+   32768 for a path longer than the 256 characters a path is split in. */
 int   qxFile_remove(const TChar* path, int flags, bool interactive, int* filesDeleted, int* foldersDeleted);
 
 /* 0 when the file exists (or the host reports a change of it) within timeout ticks. */

@@ -106,10 +106,10 @@ int qxMisc_runProgram(const TChar* commandLine, bool wait, TChar* message)
     {
         status = qxMisc_startExternalApplication(expanded, nullptr, wait, false, 0);
         if (status != QX_SUCCESS && message)
-            qxTChar_snprintf(message, kMessageSize, TEXT("WARNING: Command:\n '%s'\nfailed to start."), expanded);
+            qxTChar_snprintf(message, kMessageSize - 1, TEXT("WARNING: Command:\n '%s'\nfailed to start."), expanded);
     }
     else if (message)
-        qxTChar_snprintf(message, kMessageSize,
+        qxTChar_snprintf(message, kMessageSize - 1,
                          TEXT("WARNING: Couldn't run program:\n '%s'\n\nThe file path could not be found."), program);
     qxConfig_free(expanded);
     return status;

@@ -291,6 +291,23 @@ size_t qxTChar_copyN(TChar* dest, const TChar* source, size_t n)
     return qxString_copyN(dest, source, n);
 }
 
+template <class C> static int copyWhole(C* dest, size_t size, const C* source)
+{
+    if (!dest || !source || size == 0)
+        return QX_ERROR;
+    size_t len = 0;
+    while (len < size && source[len])
+        ++len;
+    if (len == size)
+        return QX_ERROR;
+    std::char_traits<C>::move(dest, source, len + 1);
+    return QX_SUCCESS;
+}
+
+int qxTChar_copyWhole(TChar* dest, size_t size, const TChar* source) { return copyWhole(dest, size, source); }
+int qxTChar_copyWholeA(char* dest, size_t size, const char* source) { return copyWhole(dest, size, source); }
+int qxTChar_copyWholeW(WChar* dest, size_t size, const WChar* source) { return copyWhole(dest, size, source); }
+
 int qxTChar_strcmp(const TChar* a, const TChar* b)
 {
     return a && b ? cCmp(a, b) : 0;
@@ -453,6 +470,61 @@ int qxTChar_vsnprintf(TChar* dest, size_t n, const TChar* format, va_list args)
 int qxTChar_vsnprintfA(char* dest, size_t size, const char* format, va_list args)
 {
     return vsnprintf(dest, size, format, args);
+}
+
+int qxTChar_formatWhole(TChar* dest, size_t size, const TChar* format, ...)
+{
+    if (!dest || size == 0)
+        return QX_ERROR;
+    if (!format)
+        return dest[0] = 0, QX_ERROR;
+    va_list args;
+    va_start(args, format);
+    /* room for the terminator alone: only an empty text fits */
+    int r = size > 1 ? boundedFormat(dest, size - 1, format, args) : countFormat(format, args);
+    va_end(args);
+    if (r < 0 || static_cast<size_t>(r) >= size)
+        return dest[0] = 0, QX_ERROR;
+    dest[r] = 0;
+    return QX_SUCCESS;
+}
+
+int qxTChar_formatWholeW(WChar* dest, size_t size, const WChar* format, ...)
+{
+    if (!dest || size == 0)
+        return QX_ERROR;
+    va_list args;
+    va_start(args, format);
+    int r = qxTChar_vswprintfW(dest, size, format, args);
+    va_end(args);
+    if (r < 0)
+        return dest[0] = 0, QX_ERROR;
+    return QX_SUCCESS;
+}
+
+std::basic_string<TChar> qxTChar_vformatString(const TChar* format, va_list args)
+{
+    if (!format)
+        return {};
+    va_list copy;
+    va_copy(copy, args);
+    const int n = countFormat(format, copy);
+    va_end(copy);
+    if (n < 0)
+        return {};
+    std::basic_string<TChar> text(static_cast<size_t>(n), TChar(0));
+    if (n > 0 && boundedFormat(text.data(), text.size(), format, args) != n)
+        return {};
+    return text;
+}
+
+std::basic_string<TChar> qxTChar_formatString(const TChar* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::basic_string<TChar> text = qxTChar_vformatString(format, args);
+    va_end(args);
+    return text;
 }
 
 int qxTChar_scprintf(const TChar* format, ...)

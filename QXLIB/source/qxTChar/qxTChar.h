@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <type_traits>
 #include "qxTypes.h"
 
@@ -26,6 +27,12 @@ TChar*  qxTChar_strcat(TChar* dest, const TChar* source);
 TChar*  qxTChar_strncpy(TChar* dest, const TChar* source, size_t n);
 TChar*  qxTChar_strncat(TChar* dest, const TChar* source, size_t n);
 size_t  qxTChar_copyN(TChar* dest, const TChar* source, size_t n);
+/* Copy or fail, for a fixed-size destination a value must never be cut in: size counts the
+   terminator. QX_SUCCESS with the whole source in dest; QX_ERROR, dest untouched, when the
+   source does not fit (or an argument is null or size is 0). */
+int     qxTChar_copyWhole(TChar* dest, size_t size, const TChar* source);
+int     qxTChar_copyWholeA(char* dest, size_t size, const char* source);
+int     qxTChar_copyWholeW(WChar* dest, size_t size, const WChar* source);
 int     qxTChar_strcmp(const TChar* a, const TChar* b);
 int     qxTChar_wcscmp(const TChar* a, const WChar* b);
 int     qxTChar_strcmpi(const TChar* a, const TChar* b);
@@ -52,6 +59,14 @@ int     qxTChar_vsprintf(TChar* dest, const TChar* format, va_list args);
 int     qxTChar_snprintf(TChar* dest, size_t n, const TChar* format, ...);
 int     qxTChar_vsnprintf(TChar* dest, size_t n, const TChar* format, va_list args);
 int     qxTChar_vsnprintfA(char* dest, size_t size, const char* format, va_list args);
+/* Format or fail: size counts the terminator. QX_SUCCESS with the whole text in dest;
+   QX_ERROR, dest empty (size > 0), when the text does not fit or the format is bad. */
+int     qxTChar_formatWhole(TChar* dest, size_t size, const TChar* format, ...);
+int     qxTChar_formatWholeW(WChar* dest, size_t size, const WChar* format, ...);
+/* The whole formatted text, however long, for a destination that can grow (messages,
+   paths being built); empty on a format error. */
+std::basic_string<TChar> qxTChar_formatString(const TChar* format, ...);
+std::basic_string<TChar> qxTChar_vformatString(const TChar* format, va_list args);
 int     qxTChar_scprintf(const TChar* format, ...);
 int     qxTChar_vscprintf(const TChar* format, va_list args);
 int     qxTChar_vscprintfA(const char* format, va_list args);

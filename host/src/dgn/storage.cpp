@@ -165,21 +165,52 @@ bool readTime(GsfDocMetaData* meta, const char* name, UInt64* filetime)
     return true;
 }
 
+bool writeBytes(GsfOutput* out, const UInt8* data, size_t size)
+{
+    bool ok = true;
+    const size_t chunk = 1 << 20;
+    for (size_t off = 0; ok && off < size; off += chunk)
+        ok = gsf_output_write(out, std::min(chunk, size - off), data + off);
+    return ok;
+}
+
 bool writeStream(GsfOutfile* dir, const char* name, const UInt8* data, size_t size)
 {
     GsfOutput* out = gsf_outfile_new_child(dir, name, FALSE);
     if (!out)
         return false;
-    bool ok = true;
-    const size_t chunk = 1 << 20;
-    for (size_t off = 0; ok && off < size; off += chunk)
-        ok = gsf_output_write(out, std::min(chunk, size - off), data + off);
+    bool ok = writeBytes(out, data, size);
     ok = gsf_output_close(out) && ok;
     g_object_unref(out);
     return ok;
 }
 
 bool writeStream(GsfOutfile* dir, const char* name, const Writer& w) { return writeStream(dir, name, w.b.data(), w.b.size()); }
+
+/* A model's records in position order. A record rewritten in place with fewer words leaves
+   the rest of its room unused in the arena: only each record's own words are written, so
+   the stream reads back record after record. Runs that lie end to end go out as one. */
+bool writeElements(GsfOutfile* dir, const char* name, const DgnModel& m)
+{
+    GsfOutput* out = gsf_outfile_new_child(dir, name, FALSE);
+    if (!out)
+        return false;
+    bool   ok = true;
+    UInt64 from = 0, to = 0;
+    for (const ElementRefBase& s : m.slots)
+    {
+        if (s.offset != to)
+        {
+            ok = ok && writeBytes(out, m.arena.data() + from, size_t(to - from));
+            from = s.offset;
+        }
+        to = s.offset + UInt64(s.words) * 2;
+    }
+    ok = ok && writeBytes(out, m.arena.data() + from, size_t(to - from));
+    ok = gsf_output_close(out) && ok;
+    g_object_unref(out);
+    return ok;
+}
 
 bool readStream(GsfInfile* dir, const char* name, std::vector<UInt8>& out, bool required)
 {
@@ -351,7 +382,7 @@ StatusInt saveFile(DgnFile* f, const std::string& path, std::string* error)
                 xattrs.bytes(x.data);
             }
         }
-        ok = ok && writeStream(dir, elementStreamName(m->id).c_str(), m->arena.data(), m->arena.size());
+        ok = ok && writeElements(dir, elementStreamName(m->id).c_str(), *m);
     }
     ok = ok && writeStream(dir, "ModelIndex", index) && writeStream(dir, "Models", models) &&
          writeStream(dir, "References", refs) && writeStream(dir, "XAttributes", xattrs);

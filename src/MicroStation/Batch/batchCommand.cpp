@@ -740,7 +740,8 @@ int commandFunc_processModelsFunc(DgnModelRefP model, BATCH_PROCESS_Args** args)
     if (context->iScaleStatus == UInt32(QX_ERROR) || drawing.ActiveScale == 0)
         drawing.ActiveScale = gSettings.dialog.feature.dDefaultScale;
 
-    int result = QX_SUCCESS;
+    int       result = QX_SUCCESS;
+    const int changedBefore = context->pStatistics ? context->pStatistics->counts[SCAN_STAT_CHANGED] : 0;
     if (context->bSearchRun)
     {
         result = commandFunc_searchReplaceModel(model, context->cReport, context->cReportName, context->piFileErrors,
@@ -758,7 +759,11 @@ int commandFunc_processModelsFunc(DgnModelRefP model, BATCH_PROCESS_Args** args)
         errorMsg_logInfoV(TEXT("ERROR: The design file '%ls' could not be saved: its changes were not kept."),
                           context->cFileName);
         if (context->pStatistics)
+        {
+            /* what was not kept was not changed */
+            context->pStatistics->counts[SCAN_STAT_CHANGED] = changedBefore;
             count(*context->pStatistics, SCAN_STAT_ERRORS);
+        }
         result = QX_ERROR;
     }
 

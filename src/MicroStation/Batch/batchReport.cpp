@@ -32,6 +32,7 @@
 #include "reportDialog.h"
 #include "reportExport.h"
 #include "reportFile.h"
+#include "reportLog.h"
 #include "reportNames.h"
 #include "reportOpts.h"
 #include "reportRun.h"
@@ -125,6 +126,7 @@ struct RunState
     bool    rowsFailed = false;    /* a drawing's work failed (said as it happened) */
     bool    documentsFailed = false;
     bool    staging = false;       /* native: the run's files go in place together at its end */
+    bool    tablesStaged = false;  /* database: the run's tables replace the stored ones at its end */
     bool    hadLibrary = false;
     WChar   library[QXCELL_PATH_SIZE] = L"";
     wchar_t report[256] = L"";
@@ -395,6 +397,12 @@ void runBatch(bool quiet, RunState& state, ScanStatisticsS& statistics)
         reportXml_beginStaging(state.report);
         state.staging = true;
     }
+    else if (report.iType == 0)
+    {
+        report_beginTableStaging(state.report);
+        state.tablesStaged = true;
+    }
+    reportLog_clearFailures();
     openDocuments(state);
     wchar_t      date[BATCH_ACTION_DATE_SIZE] = L"";
     std::wstring userReport = fromField(report.cUserReportNameA);
@@ -424,8 +432,16 @@ void runBatch(bool quiet, RunState& state, ScanStatisticsS& statistics)
         errorMsg_logMessage(tcharOf(summaryText(totals, statistics)).data(), BOX_WARNING, MSGBOX_ICON_INFORMATION,
                             true);
     std::wstring user = report_currentUserName();
-    if (report_updateInfoTable(state.report, userReport.data(), date, user.data(), totals.errors, totals.passed) !=
-        QX_SUCCESS)
+    /* a report missing rows is not stored over the earlier one */
+    if (const wchar_t* lost = state.tablesStaged ? reportLog_failedTable() : nullptr)
+    {
+        errorMsg_logInfoV(TEXT("ERROR: The report '%ls' could not be stored: rows of table '%ls' could not be ")
+                          TEXT("written. The earlier report was kept."),
+                          state.report, lost);
+        state.documentsFailed = true;
+    }
+    else if (report_updateInfoTable(state.report, userReport.data(), date, user.data(), totals.errors,
+                                    totals.passed) != QX_SUCCESS)
     {
         errorMsg_logInfoV(TEXT("ERROR: The information of report '%ls' could not be written."), state.report);
         state.documentsFailed = true;
@@ -455,6 +471,9 @@ void run(bool quiet, RunState& state, ScanStatisticsS& statistics)
 int finish(RunState& state)
 {
     batch_cleanup();
+    /* a run that did not commit its tables leaves none of them */
+    if (state.tablesStaged)
+        report_abandonTableStaging();
     writeDocuments(state);
     if (state.staging)
     {

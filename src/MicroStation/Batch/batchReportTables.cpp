@@ -260,6 +260,19 @@ int checkOwner(const std::wstring& info, const wchar_t* report, bool quiet, bool
     return QX_SUCCESS;
 }
 
+/* Which INSERT form of the information row the table takes: 0 with Report_Number,
+   User_Name and Scan_Type, 1 without Scan_Type, 2 (User) without those. */
+size_t infoRowForm(const std::wstring& infoQuoted)
+{
+    MS_sqldaW columns{};
+    qxDB_describeTable(&columns, infoQuoted.c_str());
+    const bool numbered = qxDBUtils_findSqlColumnName(&columns, L"Report_Number") &&
+                          qxDBUtils_findSqlColumnName(&columns, L"User_Name");
+    const bool scanType = qxDBUtils_findSqlColumnName(&columns, L"Scan_Type");
+    qxDB_freeSQLDADescriptor(&columns);
+    return !numbered ? 2 : scanType ? 0 : 1;
+}
+
 int createFailed(const std::wstring& table, const std::wstring& sql, int status)
 {
     errorMsg_logDBError(report_format(L"ERROR: Couldn't create table '%ls' using SQL:\n'%ls'", table.c_str(), sql.c_str())
@@ -323,16 +336,24 @@ int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool er
     if (infoQuoted.empty())
         return failed(QX_ERROR, report_format(L"'%ls' is not a table name", info));
     const bool exists = qxDB_findTable(infoQuoted.c_str());
+    /* a staged run leaves the stored report as it is until its commit */
+    const bool staged = report_tablesStaged(report);
+    ReportStagedInfo stagedInfo;
     bool rewritten = false, dropFeatureTables = false;
     if (exists)
     {
         int status = checkOwner(infoQuoted, report, quiet, &rewritten, &dropFeatureTables);
         if (status != QX_SUCCESS)
             return status;
+    }
+    if (exists && staged && dropFeatureTables)
+        stagedInfo.tolerated = report_format(L"alter table %ls drop %ls;", infoQuoted.c_str(), L"Feature_Tables");
+    else if (exists && !staged)
+    {
         wchar_t design[REPORT_TABLE_NAME_SIZE];
         report_getReportName(design, report, REPORT_TABLE_Design);
         WChar error[1024] = L"";
-        status = qxDB_dropTable(quoted(design).c_str(), error);
+        const int status = qxDB_dropTable(quoted(design).c_str(), error);
         if (status != QX_SUCCESS)
             errorMsg_logDBError(report_format(L"ERROR: Couldn't drop table '%ls'", design).c_str(), status);
         if (dropFeatureTables)
@@ -346,7 +367,7 @@ int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool er
         /* a table of an earlier run that this run does not fill goes too, as its file
            does in native storage, and so does one an interrupted run left without its
            information table (it belongs to no report); a table that is not there is fine */
-        if (t.kind != REPORT_TABLE_Design || !exists)
+        if (!staged && (t.kind != REPORT_TABLE_Design || !exists))
             qxDB_dropTable(quoted(name).c_str(), error);
         if (!t.chosen)
             continue;
@@ -374,9 +395,10 @@ int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool er
                    L"VARCHAR(255), %ls INTEGER, %ls INTEGER);",
                    infoQuoted.c_str(), L"Report_Number", L"User_Name", L"Action", L"Action_Date", L"Scan_Type",
                    L"Num_Passed", L"Num_Errors");
-        int status = qxDB_processSQL(sql.c_str());
+        int status = staged ? QX_SUCCESS : qxDB_processSQL(sql.c_str());
         if (status != QX_SUCCESS)
             return createFailed(info, sql, status);
+        stagedInfo.create = sql;
     }
 
     /* the run's row, numbered after the rows the table has */
@@ -403,6 +425,16 @@ int batch_createReportTables(const wchar_t* report, wchar_t* actionDate, bool er
         report_format(L"INSERT INTO %ls (%ls, %ls, %ls) VALUES ('%ls', '%ls', '%ls');", infoQuoted.c_str(), quotedColumn(L"User").c_str(),
                L"Action_Date", L"Action", user.c_str(), when.c_str(), action),
     };
+    if (staged)
+    {
+        /* one statement, chosen by the columns the table has: a form tried after a failed
+           one would store a row short of what it could */
+        const size_t form = exists ? infoRowForm(infoQuoted) : 0;
+        stagedInfo.row = forms[form];
+        stagedInfo.number = form == 2 ? 0 : number;
+        report_stageInfoRow(stagedInfo);
+        return QX_SUCCESS;
+    }
     int status = QX_ERROR;
     for (const std::wstring& sql : forms)
     {

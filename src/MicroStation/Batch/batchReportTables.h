@@ -12,7 +12,10 @@
    report job's built-in user the installation allows may go on (asked first in a
    graphical run unless quiet or the prompt is off); the old design-files table is dropped
    then. In the database the tables of earlier runs that this run does not fill are
-   dropped too. actionDate (may be
+   dropped too. While the report's run stages its tables (report_beginTableStaging) the
+   stored report is left as it is: the tables are made under their staged names and the
+   information row (with the table, when it has none, and the older column's drop) is
+   handed to report_stageInfoRow for the commit. actionDate (may be
    null) receives the time text of the row, which report_updateInfoTable takes at the end
    of the run. Returns 0; QX_ERROR for a null report, another storage mode, a refused or
    cancelled overwrite; else the failed save's, query's, creation's or insert's status

@@ -25,6 +25,7 @@
 #include "featureText.h"
 #include "qxData.h"
 #include "qxDB.h"
+#include "qxDBWin.h"
 #include "qxDBUtils.h"
 #include "qxDgnFile.h"
 #include "qxDialogMsgBox.h"
@@ -162,6 +163,15 @@ const size_t                kPreparedMax = 8;
 /* The report tables' SQL names looked up in the open model transaction: a model's rows
    go to a few tables, and each lookup asks the server. */
 std::vector<std::pair<std::wstring, std::wstring>> gRowTableNames;
+
+/* The first table a row could not be stored in (reportLog_failedTable). */
+std::wstring gFailedTable;
+
+void noteFailure(const wchar_t* table)
+{
+    if (gFailedTable.empty() && table)
+        gFailedTable = *table ? table : L"?";
+}
 
 /* report_sqlTableName, once a table in the open model transaction. */
 std::wstring rowTableName(const wchar_t* table)
@@ -416,14 +426,25 @@ public:
         }
         const std::wstring quoted = rowTableName(table);
         if (quoted.empty())
+        {
+            noteFailure(table);
             return QX_ERROR;
+        }
         const std::wstring sql = statement(quoted.c_str());
-        const bool savepoint = gModelRows == 2;
-        if (savepoint)
-            qxDB_processSQL(L"SAVEPOINT report_row;");
-        int status = qxDB_processSQL(sql.c_str());
-        if (savepoint)
-            qxDB_processSQL(status == QX_SUCCESS ? L"RELEASE SAVEPOINT report_row;" : L"ROLLBACK TO SAVEPOINT report_row;");
+        /* a connection renewed in the model stores each row by itself; in the transaction a
+           savepoint not made or not ended leaves the row, and the transaction, unknown */
+        const bool savepoint = gModelRows == 2 && qxDBWin_inTransaction();
+        int status = savepoint ? qxDB_processSQL(L"SAVEPOINT report_row;") : QX_SUCCESS;
+        const bool marked = savepoint && status == QX_SUCCESS;
+        if (status == QX_SUCCESS)
+            status = qxDB_processSQL(sql.c_str());
+        if (marked)
+        {
+            const int ended = qxDB_processSQL(status == QX_SUCCESS ? L"RELEASE SAVEPOINT report_row;"
+                                                                   : L"ROLLBACK TO SAVEPOINT report_row;");
+            if (status == QX_SUCCESS)
+                status = ended;
+        }
         if (status != QX_SUCCESS)
             logFailure(failure, messageName, sql, status);
         return status;
@@ -537,6 +558,7 @@ private:
 
     void logFailure(const wchar_t* failure, const wchar_t* messageName, const std::wstring& sql, int status) const
     {
+        noteFailure(table);
         std::wstring message(failure);
         size_t at = message.find(L"%s");
         message.replace(at, 2, messageName ? messageName : table);
@@ -1348,11 +1370,16 @@ int reportLog_updateMissingRefs(BATCH_PROCESS_Args* args)
         return QX_SUCCESS;
     const std::wstring quoted = rowTableName(table);
     if (quoted.empty())
+    {
+        noteFailure(table);
         return QX_ERROR;
+    }
     std::wstring sql = std::wstring(L"UPDATE ") + quoted + L" SET Num_Missing_Refs = " +
                        std::to_wstring(args->iNumMissingRefs) + L" WHERE Design_File = '" + sqlText(design, 511) +
                        L"';";
     int status = qxDB_processSQL(sql.c_str());
+    if (status != QX_SUCCESS)
+        noteFailure(table);
     if (status != QX_SUCCESS)
         errorMsg_logDBError((std::wstring(L"ERROR: Couldn't update report '") + table + L"' using SQL: '" + sql + L"'")
                                 .c_str(),
@@ -1435,8 +1462,22 @@ int reportLog_endModelRows(void)
     gModelRows = 0;
     gPrepareRows = false;
     freePrepared();
+    const std::wstring first = gRowTableNames.empty() ? std::wstring() : gRowTableNames.front().first;
     gRowTableNames.clear();
-    return qxDB_commitTransaction();
+    const int status = qxDB_commitTransaction();
+    if (status != QX_SUCCESS)
+        noteFailure(first.c_str());
+    return status;
+}
+
+void reportLog_clearFailures(void)
+{
+    gFailedTable.clear();
+}
+
+const wchar_t* reportLog_failedTable(void)
+{
+    return gFailedTable.empty() ? nullptr : gFailedTable.c_str();
 }
 
 int report_checkMaxLoggable(QXLIB_LINKEDLISTNODE*, const wchar_t* reportName)

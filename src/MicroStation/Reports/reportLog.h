@@ -70,6 +70,12 @@ int report_logCertification(const wchar_t* report, const wchar_t* designFile, co
 int reportLog_beginModelRows(void);
 int reportLog_endModelRows(void);
 
+/* The first report table a database row could not be stored in (an INSERT, an update of
+   the missing references, a model's commit) since the last clear; null when every row
+   was stored. A run whose rows were not all stored is not a report. */
+void           reportLog_clearFailures(void);
+const wchar_t* reportLog_failedTable(void);
+
 /* Outside a model's rows, the texts of a symbology met before are built once from begin to
    end as well: for a writer of many rows of one model under unchanged settings. begin is
    false, and changes nothing, while they are kept already (the end is then not the

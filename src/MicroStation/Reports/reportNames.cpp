@@ -188,7 +188,10 @@ void reportNames_buildReportNames(MSDialog* dialog)
         names = reportTables_getFromInfoFiles(database.data(), prefix);
         if (!names)
             return;
-        reportsTable_createReportsTable(names, database.data());
+        /* an index of no report is not stored: a report's first run makes it with its entry,
+           and a run that fails leaves the database as it found it */
+        if (mdlListModel_getRowCount(names) > 0)
+            reportsTable_createReportsTable(names, database.data());
     }
     if (!report.cUserReportNameA[0])
     {

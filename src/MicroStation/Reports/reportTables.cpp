@@ -426,6 +426,80 @@ bool hasRow(const wchar_t* table, const std::wstring& condition)
 
 } // namespace
 
+namespace {
+
+/* One statement; in the commit's transaction inside a savepoint, so that a statement
+   the server refuses (an older information table's columns) leaves the transaction
+   usable for the next one (PostgreSQL aborts it otherwise). */
+int attempt(const std::wstring& sql, bool savepoint)
+{
+    if (!savepoint)
+        return qxDB_processSQL(sql.c_str());
+    int status = qxDB_processSQL(L"SAVEPOINT report_commit;");
+    if (status != QX_SUCCESS)
+        return status;
+    const int tried = qxDB_processSQL(sql.c_str());
+    status = qxDB_processSQL(tried == QX_SUCCESS ? L"RELEASE SAVEPOINT report_commit;"
+                                                 : L"ROLLBACK TO SAVEPOINT report_commit;");
+    return tried != QX_SUCCESS ? tried : status;
+}
+
+/* The counts into the run's row of the information table (quoted); the older column
+   names are tried after the current ones. */
+int updateCounts(const wchar_t* internalName, const wchar_t* quoted, const wchar_t* actionDate,
+                 const wchar_t* userName, int numErrors, int numPassed, bool savepoints)
+{
+    const std::wstring user = escaped(userName), date = escaped(actionDate);
+    const std::wstring byRun = gRunNumber > 0 && gRunReport == internalName
+                                   ? report_format(L"%ls = %ld", L"Report_Number", gRunNumber)
+                                   : report_format(L"%ls = '%ls' AND %ls = '%ls'", L"Action_Date", date.c_str(),
+                                                   L"User_Name", user.c_str());
+    int status = attempt(report_format(L"UPDATE %ls SET %ls = %d, %ls = %d WHERE %ls;", quoted, L"Num_Errors",
+                                       numErrors, L"Num_Passed", numPassed, byRun.c_str()),
+                         savepoints);
+    /* an update that found no row of the run stored nothing */
+    if (status == QX_SUCCESS && !hasRow(quoted, byRun))
+    {
+        errorMsg_logMessageV(-119, MSGBOX_ICON_CRITICAL, true,
+                             TEXT("ERROR: Couldn't update Report Info table '%ls': it has no row of this run."),
+                             internalName);
+        return QX_ERROR;
+    }
+    /* older information tables */
+    /* User is a reserved word on some servers */
+    WChar userQuoted[16];
+    if (qxDB_quoteIdentifier(userQuoted, L"User") != QX_SUCCESS)
+        std::wcscpy(userQuoted, L"User");
+    for (const wchar_t* userColumn : {L"User_Name", static_cast<const wchar_t*>(userQuoted)})
+        if (status != QX_SUCCESS)
+            status = attempt(report_format(L"UPDATE %ls SET %ls = %d WHERE %ls = '%ls' AND %ls = '%ls';", quoted,
+                                           L"Number_Errors", numErrors, L"Action_Date", date.c_str(), userColumn,
+                                           user.c_str()),
+                             savepoints);
+    if (status != QX_SUCCESS)
+        errorMsg_logDBError(report_format(L"ERROR: Couldn't update Report Info table '%ls'", internalName).c_str(),
+                            status);
+    return status;
+}
+
+/* The report in the index: the entry of the name updated, else one added. */
+int updateIndex(const wchar_t* internalName, wchar_t* reportName, wchar_t* actionDate, wchar_t* userName)
+{
+    long number = 0;
+    if (reportsTable_getReportNumber(&number, reportName) == QX_SUCCESS)
+        return reportsTable_updateEntry(reportName, userName, actionDate, static_cast<int>(number));
+    wchar_t* end = nullptr;
+    number = std::wcstol(internalName, &end, 10);
+    if (!*internalName || *end || number < 1)
+        number = reportsTable_getNextReportNumber(false);
+    return reportsTable_addEntry(reportName, userName, actionDate, static_cast<int>(number));
+}
+
+int commitStaged(wchar_t* internalName, wchar_t* reportName, wchar_t* actionDate, wchar_t* userName, int numErrors,
+                 int numPassed);
+
+} // namespace
+
 int report_updateInfoTable(wchar_t* internalName, wchar_t* reportName, wchar_t* actionDate, wchar_t* userName,
                            int numErrors, int numPassed)
 {
@@ -440,60 +514,18 @@ int report_updateInfoTable(wchar_t* internalName, wchar_t* reportName, wchar_t* 
                                       gRunReport == internalName ? gRunNumber : 0);
     else if (mode == 0)
     {
+        if (report_tablesStaged(internalName))
+            return commitStaged(internalName, reportName, actionDate, userName, numErrors, numPassed);
         const std::wstring sqlName = report_sqlTableName(table);
         if (sqlName.empty())
             return QX_ERROR;
-        const wchar_t* quoted = sqlName.c_str();
-        const std::wstring user = escaped(userName), date = escaped(actionDate);
-        const std::wstring byRun = gRunNumber > 0 && gRunReport == internalName
-                                       ? report_format(L"%ls = %ld", L"Report_Number", gRunNumber)
-                                       : report_format(L"%ls = '%ls' AND %ls = '%ls'", L"Action_Date", date.c_str(),
-                                                   L"User_Name", user.c_str());
-        status = qxDB_processSQL(report_format(L"UPDATE %ls SET %ls = %d, %ls = %d WHERE %ls;", quoted, L"Num_Errors",
-                                           numErrors, L"Num_Passed", numPassed, byRun.c_str())
-                                     .c_str());
-        /* an update that found no row of the run stored nothing */
-        if (status == QX_SUCCESS && !hasRow(quoted, byRun))
-        {
-            errorMsg_logMessageV(-119, MSGBOX_ICON_CRITICAL, true,
-                                 TEXT("ERROR: Couldn't update Report Info table '%ls': it has no row of this run."),
-                                 internalName);
-            status = QX_ERROR;
-        }
-        else
-        {
-            /* older information tables */
-            /* User is a reserved word on some servers */
-            WChar userQuoted[16];
-            if (qxDB_quoteIdentifier(userQuoted, L"User") != QX_SUCCESS)
-                std::wcscpy(userQuoted, L"User");
-            for (const wchar_t* userColumn : {L"User_Name", static_cast<const wchar_t*>(userQuoted)})
-                if (status != QX_SUCCESS)
-                    status = qxDB_processSQL(report_format(L"UPDATE %ls SET %ls = %d WHERE %ls = '%ls' AND %ls = '%ls';",
-                                                           quoted, L"Number_Errors", numErrors, L"Action_Date",
-                                                           date.c_str(), userColumn, user.c_str())
-                                                 .c_str());
-            if (status != QX_SUCCESS)
-                errorMsg_logDBError(
-                    report_format(L"ERROR: Couldn't update Report Info table '%ls'", internalName).c_str(), status);
-        }
+        status = updateCounts(internalName, sqlName.c_str(), actionDate, userName, numErrors, numPassed, false);
     }
     else
         return QX_ERROR;
 
     /* the report index; the report dialog's names list has no entry while it is closed */
-    long number = 0;
-    int  indexed;
-    if (reportsTable_getReportNumber(&number, reportName) == QX_SUCCESS)
-        indexed = reportsTable_updateEntry(reportName, userName, actionDate, static_cast<int>(number));
-    else
-    {
-        wchar_t* end = nullptr;
-        number = std::wcstol(internalName, &end, 10);
-        if (!*internalName || *end || number < 1)
-            number = reportsTable_getNextReportNumber(false);
-        indexed = reportsTable_addEntry(reportName, userName, actionDate, static_cast<int>(number));
-    }
+    const int indexed = updateIndex(internalName, reportName, actionDate, userName);
     /* a native run's index is one of its files */
     return status != QX_SUCCESS || mode != 1 ? status : indexed;
 }
@@ -689,9 +721,8 @@ bool storedTableName(const std::wstring& name, std::wstring* stored)
     return found;
 }
 
-} // namespace
-
-std::wstring report_sqlTableName(const wchar_t* name)
+/* report_sqlTableName without the staged run's names. */
+std::wstring sqlNameOf(const wchar_t* name)
 {
     if (!name || !*name)
         return std::wstring();
@@ -702,6 +733,179 @@ std::wstring report_sqlTableName(const wchar_t* name)
     if (storedTableName(name, &stored))
         return stored == lowerAscii(stored) && plainIdentifier(stored) ? stored : sqlQuoted(stored);
     return plainIdentifier(name) ? std::wstring(name) : sqlQuoted(name);
+}
+
+/* A database run's staged tables (report_beginTableStaging). */
+struct TableStaging
+{
+    bool                      active = false;
+    std::wstring              report;
+    std::vector<std::wstring> tables;   /* the report's tables but the information table */
+    ReportStagedInfo          info;
+    bool                      infoStaged = false;
+};
+TableStaging gStaging;
+
+/* No report table's name begins so. */
+std::wstring stagedName(const std::wstring& table)
+{
+    return L"~" + table;
+}
+
+/* Drops every table of the name, in whatever case the server keeps it (a server that
+   keeps case may hold the name twice); 0 when none is left, else the failed drop's
+   status. */
+int dropEvery(const std::wstring& name)
+{
+    int status = QX_SUCCESS;
+    for (int n = 0; status == QX_SUCCESS && n < 4 && qxDB_findTable(name.c_str()); ++n)
+    {
+        const std::wstring sql = sqlNameOf(name.c_str());
+        status = sql.empty() ? QX_ERROR : qxDB_processSQL((L"DROP TABLE " + sql + L";").c_str());
+    }
+    return status;
+}
+
+void dropStaged(const TableStaging& run)
+{
+    for (const std::wstring& table : run.tables)
+        dropEvery(stagedName(table));
+}
+
+/* The earlier run's tables dropped and the staged ones put in their place; *failed names
+   the table that could not be. */
+int putStagedInPlace(const TableStaging& run, std::wstring* failed)
+{
+    for (const std::wstring& table : run.tables)
+    {
+        *failed = table;
+        int status = dropEvery(table);
+        if (status != QX_SUCCESS)
+            return status;
+        /* a kind this run does not fill only goes */
+        const std::wstring staged = stagedName(table);
+        if (!qxDB_findTable(staged.c_str()))
+            continue;
+        /* named after the drop: the table is the one plain statements find */
+        const std::wstring from = sqlNameOf(staged.c_str()), to = sqlNameOf(table.c_str());
+        status = from.empty() || to.empty()
+                     ? QX_ERROR
+                     : qxDB_processSQL((L"ALTER TABLE " + from + L" RENAME TO " + to + L";").c_str());
+        if (status != QX_SUCCESS)
+            return status;
+    }
+    return QX_SUCCESS;
+}
+
+/* The staged information row, with its report number in *number. */
+int writeStagedInfo(const ReportStagedInfo& info, bool savepoints, long* number)
+{
+    int status = QX_SUCCESS;
+    if (!info.create.empty())
+        status = qxDB_processSQL(info.create.c_str());
+    if (status == QX_SUCCESS && !info.tolerated.empty())
+        attempt(info.tolerated, savepoints);
+    if (status == QX_SUCCESS)
+        status = info.row.empty() ? QX_ERROR : qxDB_processSQL(info.row.c_str());
+    *number = info.number;
+    return status;
+}
+
+int commitStaged(wchar_t* internalName, wchar_t* reportName, wchar_t* actionDate, wchar_t* userName, int numErrors,
+                 int numPassed)
+{
+    /* from here the report's tables have their own names */
+    const TableStaging run = std::move(gStaging);
+    gStaging = TableStaging{};
+    wchar_t info[REPORT_TABLE_NAME_SIZE];
+    report_getReportName(info, internalName, REPORT_TABLE_Info);
+    /* both drivers in use undo table changes with a roll back; elsewhere the steps run in
+       the same order without one */
+    const bool transaction = qxDB_supportsDDLInTransaction() && qxDB_beginTransaction() == QX_SUCCESS;
+    std::wstring failed = info;
+    int status = run.infoStaged ? putStagedInPlace(run, &failed) : QX_ERROR;
+    if (status == QX_SUCCESS)
+    {
+        failed = info;
+        long number = 0;
+        status = writeStagedInfo(run.info, transaction, &number);
+        report_setInfoRowNumber(internalName, number);
+        const std::wstring sqlName = sqlNameOf(info);
+        if (status == QX_SUCCESS)
+            status = sqlName.empty() ? QX_ERROR
+                                     : updateCounts(internalName, sqlName.c_str(), actionDate, userName, numErrors,
+                                                    numPassed, transaction);
+    }
+    if (status == QX_SUCCESS)
+    {
+        failed = L"Reports_Table";
+        /* the index of the report's first run may be the database's first */
+        if (!qxDB_findTable(failed.c_str()))
+            status = reportsTable_createReportsTable(nullptr, nullptr);
+        if (status == QX_SUCCESS)
+            status = updateIndex(internalName, reportName, actionDate, userName);
+    }
+    if (transaction)
+    {
+        if (status == QX_SUCCESS)
+            status = qxDB_commitTransaction();
+        else
+            qxDB_rollbackTransaction();
+    }
+    if (status != QX_SUCCESS)
+    {
+        dropStaged(run);
+        errorMsg_logInfoV(TEXT("ERROR: The report '%ls' could not be stored: table '%ls' could not be written. The ")
+                          TEXT("earlier report was kept."),
+                          internalName, failed.c_str());
+    }
+    return status;
+}
+
+} // namespace
+
+void report_beginTableStaging(const wchar_t* internalName)
+{
+    report_abandonTableStaging();
+    if (!internalName || !*internalName)
+        return;
+    gStaging.report = internalName;
+    for (int kind = REPORT_TABLE_AllErrors; kind <= REPORT_TABLE_MatchSummary; kind <<= 1)
+    {
+        wchar_t table[REPORT_TABLE_NAME_SIZE];
+        report_getReportName(table, internalName, kind);
+        gStaging.tables.push_back(table);
+    }
+    /* what an interrupted run left never became a report */
+    dropStaged(gStaging);
+    gStaging.active = true;
+}
+
+void report_abandonTableStaging()
+{
+    if (gStaging.active)
+        dropStaged(gStaging);
+    gStaging = TableStaging{};
+}
+
+bool report_tablesStaged(const wchar_t* internalName)
+{
+    return gStaging.active && internalName && gStaging.report == internalName;
+}
+
+void report_stageInfoRow(const ReportStagedInfo& info)
+{
+    gStaging.info = info;
+    gStaging.infoStaged = gStaging.active;
+}
+
+std::wstring report_sqlTableName(const wchar_t* name)
+{
+    if (gStaging.active && name)
+        for (const std::wstring& table : gStaging.tables)
+            if (table == name)
+                return sqlNameOf(stagedName(table).c_str());
+    return sqlNameOf(name);
 }
 
 std::wstring report_format(const wchar_t* format, ...)

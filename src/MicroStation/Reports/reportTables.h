@@ -60,14 +60,45 @@ std::wstring report_customColumnName(const REPORT_CUSTOM_Command& check);
    report_updateInfoTable (batch table creation records it). */
 void report_setInfoRowNumber(const wchar_t* internalName, long number);
 
+/* A database run's tables built beside the stored report's and put in place with its
+   information row, so that the stored report stays whole until the run's is. Begin:
+   drops the staged tables an interrupted run of the report left (they never became a
+   report), then, until the run commits or is abandoned, report_sqlTableName names each
+   table of the report but the information table as its staged table ("~" and the
+   table's name). Batch table creation then makes the staged tables and hands the
+   information row's statements to report_stageInfoRow instead of running them;
+   report_updateInfoTable commits. Abandon: drops the staged tables, leaving the stored
+   report as it was. Staged: whether the internal name's run stages its tables. */
+void report_beginTableStaging(const wchar_t* internalName);
+void report_abandonTableStaging();
+bool report_tablesStaged(const wchar_t* internalName);
+
+/* A staged run's information row, written at its commit: create (when not empty) makes
+   the information table; tolerated (when not empty) may fail without failing the commit;
+   row writes the row, whose report number is number (0 for a form without one). */
+struct ReportStagedInfo
+{
+    std::wstring create;
+    std::wstring tolerated;
+    std::wstring row;
+    long         number = 0;
+};
+void report_stageInfoRow(const ReportStagedInfo& info);
+
 /* Writes the counts of a finished run into its information row (native file and, in
    database mode, the table), then records the report in the report index: the entry of
    the name is updated, or one is added with the internal name's number (when numeric,
    else the next free one). The row is the one of the run's report number when batch
    table creation recorded one for this internal name, else the one of the date and user.
-   Returns the write's status: the file update's in native mode, the database update's in
-   database mode (its failure logged after the older column names were tried too), then in
-   native mode the index file's; QX_ERROR for a null argument. */
+   A staged database run (report_beginTableStaging) commits here, in one transaction where
+   the driver undoes table changes: the earlier run's tables are dropped, the staged ones
+   take their names, the information row is written with the counts and the index
+   updated (made when there is none); any failure rolls it all back, drops the staged
+   tables, logs an ERROR naming the table and returns its status, the stored report as it
+   was. Returns the write's status: the file update's in native mode, the database
+   update's in database mode (its failure logged after the older column names were tried
+   too), then in native mode the index file's (and a staged run's); QX_ERROR for a null
+   argument. */
 int report_updateInfoTable(wchar_t* internalName, wchar_t* reportName, wchar_t* actionDate, wchar_t* userName,
                            int numErrors, int numPassed);
 

@@ -66,8 +66,19 @@ struct Staging
     bool                      active = false;
     std::wstring              journal;   /* "<information file>.commit" */
     std::vector<std::wstring> files;
+    /* the index's lock, held from the run's change of the index until that change is in
+       place, so that nobody changes the index in between and loses it to the commit */
+    std::vector<TChar>        indexLockPath;
+    FILE*                     indexLock = nullptr;
 };
 Staging sStaging;
+
+void releaseIndexLock(Staging& staging)
+{
+    if (staging.indexLock)
+        qxFile_deleteLockFile(&staging.indexLock, staging.indexLockPath.data());
+    staging.indexLock = nullptr;
+}
 
 bool isStaged(const std::wstring& path)
 {
@@ -301,8 +312,15 @@ struct IndexLock
 {
     std::vector<TChar> path;
     FILE*              stream = nullptr;
+    bool               held = false;   /* the staged run's lock, already held */
     explicit IndexLock(const wchar_t* indexFile) : path(tcharPath(indexFile))
     {
+        if (sStaging.active && sStaging.indexLock)
+        {
+            stream = sStaging.indexLock;
+            held = true;
+            return;
+        }
         /* the lock file goes beside the index, in a report folder that may be new */
         std::vector<TChar> folder(path.size() + 1);
         if (qxFile_getParentDir(folder.data(), path.data(), false) == QX_SUCCESS && folder[0])
@@ -313,8 +331,15 @@ struct IndexLock
     }
     ~IndexLock()
     {
-        if (stream)
-            qxFile_deleteLockFile(&stream, path.data());
+        if (!stream || held)
+            return;
+        if (sStaging.active)
+        {
+            sStaging.indexLockPath = path;
+            sStaging.indexLock = stream;
+            return;
+        }
+        qxFile_deleteLockFile(&stream, path.data());
     }
     IndexLock(const IndexLock&) = delete;
     IndexLock& operator=(const IndexLock&) = delete;
@@ -1164,6 +1189,7 @@ void reportXml_abandonStaging()
 {
     for (const std::wstring& file : sStaging.files)
         discard(file + L".new");
+    releaseIndexLock(sStaging);
     sStaging = Staging{};
 }
 
@@ -1171,8 +1197,14 @@ int reportXml_commitStaging()
 {
     if (!sStaging.active)
         return QX_SUCCESS;
-    const Staging run = sStaging;
+    Staging run = sStaging;
     sStaging = Staging{};
+    /* released once the files are in place or put back */
+    struct Release
+    {
+        Staging& run;
+        ~Release() { releaseIndexLock(run); }
+    } release{run};
     if (run.files.empty())
         return QX_SUCCESS;
     if (!writeJournal(run.journal, run.files))

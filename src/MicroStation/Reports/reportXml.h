@@ -24,7 +24,8 @@ int reportXml_initDomRefAndRootNode(int kind, wchar_t* tableName, bool overwrite
    information file, the index) as "<file>.new", which the run's own reads see. Commit:
    writes the journal, puts each earlier file aside and the new one in place, then removes
    the journal and what was put aside; QX_ERROR with an ERROR naming the file when that
-   fails, the earlier files back in place. Abandon: removes the staged files. */
+   fails, the earlier files back in place. Abandon: removes the staged files. The index's
+   lock, taken by the run's change of the index, is held until its commit or abandon. */
 void reportXml_beginStaging(const wchar_t* report);
 int  reportXml_commitStaging();
 void reportXml_abandonStaging();

@@ -58,15 +58,28 @@ namespace {
 
 typedef std::basic_string<TChar> TString;
 
-const size_t kArgumentChars = 1023;
 const size_t kMarkerChars = 511;
 
-TString textOf(const MSWChar* unparsed, size_t max = kArgumentChars)
+/* The key-in's text whole: a cut one would run or name something else. */
+TString textOf(const MSWChar* unparsed)
 {
-    std::vector<TChar> buffer(max + 1, 0);
-    if (unparsed)
-        qxTChar_fromwcs(buffer.data(), unparsed, max);
+    if (!unparsed)
+        return TString();
+    const size_t n = std::wcslen(unparsed);
+    std::vector<TChar> buffer(n + 1, 0);
+    qxTChar_fromwcs(buffer.data(), unparsed, n);
     return buffer.data();
+}
+
+/* The argument with its variables expanded, whole; as typed when nothing expands. */
+TString command_expanded(const TString& argument)
+{
+    TChar* expanded = nullptr;
+    TString out = argument;
+    if (qxConfig_expand(&expanded, argument.c_str()) == QX_SUCCESS && expanded && expanded[0])
+        out = expanded;
+    qxConfig_free(expanded);
+    return out;
 }
 
 TString trimmed(const TString& text)
@@ -87,10 +100,9 @@ std::wstring wideOf(const TString& text)
 /* A host message box with the formatted text; the answer. */
 int messageBox(int boxId, int icon, const TChar* format, ...)
 {
-    TChar text[2048];
     va_list args;
     va_start(args, format);
-    qxTChar_vsnprintf(text, std::size(text), format, args);
+    const TString text = qxTChar_vformatString(format, args);
     va_end(args);
     return mdlDialog_openMessageBox(boxId, wideOf(text).c_str(), icon);
 }
@@ -160,15 +172,10 @@ void command_runProgramWait(const MSWChar* unparsed)
 void command_launchExternal(const MSWChar* unparsed)
 {
     TString argument = textOf(unparsed);
-    TChar expanded[kArgumentChars + 1];
-    if (qxConfig_expandN(expanded, argument.c_str(), kArgumentChars) != QX_SUCCESS || !expanded[0])
-        qxTChar_snprintf(expanded, std::size(expanded), TEXT("%s"), argument.c_str());
-    if (qxMisc_startExternalApplication(expanded, nullptr, false, true, 0) != QX_SUCCESS)
-    {
-        TChar message[kArgumentChars + 64];
-        qxTChar_snprintf(message, std::size(message), TEXT("WARNING: Command:\n '%s'\nfailed to start."), expanded);
-        errorMsg_logInfoSmall(message);
-    }
+    const TString expanded = command_expanded(argument);
+    if (qxMisc_startExternalApplication(expanded.c_str(), nullptr, false, true, 0) != QX_SUCCESS)
+        errorMsg_logInfoSmall(
+            qxTChar_formatString(TEXT("WARNING: Command:\n '%s'\nfailed to start."), expanded.c_str()).c_str());
 }
 
 /* A path the "DOS" key-in cannot carry as one quoted word, or that could end it early. */
@@ -191,13 +198,13 @@ void command_runScript(const MSWChar* unparsed)
         qxFile_find(found, name.c_str(), TEXT("_QUILLMARSH_SCRIPTS_DIR"), nullptr) != QX_SUCCESS ||
         command_unsafeScriptPath(found))
     {
-        TChar message[MAXFILELENGTH + 512];
-        qxTChar_snprintf(message, std::size(message),
-                         TEXT("WARNING: Could not find script file:\n '%s' to launch.\n\nCheck that the configuration ")
-                             TEXT("variable 'Quillmarsh_SCRIPTS' has been set correctly, and that the file exists in ")
-                             TEXT("this directory."),
-                         name.c_str());
-        errorMsg_logInfo(message);
+        errorMsg_logInfo(
+            qxTChar_formatString(
+                TEXT("WARNING: Could not find script file:\n '%s' to launch.\n\nCheck that the configuration ")
+                    TEXT("variable 'Quillmarsh_SCRIPTS' has been set correctly, and that the file exists in ")
+                        TEXT("this directory."),
+                name.c_str())
+                .c_str());
         return;
     }
     std::wstring keyin = L"DOS \"" + wideOf(found) + L"\"";
@@ -455,7 +462,7 @@ void command_levelListFromView(const MSWChar* /*unparsed*/)
 
 void command_checkLevelDisplayed(const MSWChar* unparsed)
 {
-    std::wstring name = wideOf(trimmed(textOf(unparsed, 255)));
+    std::wstring name = wideOf(trimmed(textOf(unparsed)));
     DgnModelRefP model = mdlModelRef_getActive();
     LevelId level = 0;
     bool displayed = false;
@@ -500,7 +507,7 @@ static DgnModelRefP command_findElement(MSElement* el, UInt32* filePos, UInt64 k
 
 static void command_selectElement(const MSWChar* unparsed, bool byId, bool wholeDescriptor)
 {
-    TString argument = trimmed(textOf(unparsed, 255));
+    TString argument = trimmed(textOf(unparsed));
     if (argument.empty())
         return;
     std::wstring wide = wideOf(argument);
@@ -534,7 +541,7 @@ void command_zoomElementByPosition(const MSWChar* unparsed) { command_selectElem
 
 void command_exportConfiguration(const MSWChar* unparsed)
 {
-    TString pattern = trimmed(textOf(unparsed, 255));
+    TString pattern = trimmed(textOf(unparsed));
     if (pattern.empty())
         pattern.assign(1, TEXT('*'));   /* the literal's assignment trips a false -Wrestrict in some unity groupings */
     MSWChar path[MAXFILELENGTH] = L"";
@@ -722,19 +729,16 @@ static std::vector<TString> command_words(const TString& line)
 void command_runLocalCopy(const MSWChar* unparsed)
 {
     TString argument = trimmed(textOf(unparsed));
-    TChar expanded[kArgumentChars + 1];
-    if (qxConfig_expandN(expanded, argument.c_str(), kArgumentChars) != QX_SUCCESS || !expanded[0])
-        qxTChar_snprintf(expanded, std::size(expanded), TEXT("%s"), argument.c_str());
-    std::vector<TString> words = command_words(expanded);
+    const TString expanded = command_expanded(argument);
+    std::vector<TString> words = command_words(expanded.c_str());
     TString program = words.empty() ? TString() : words[0];
     std::erase(program, TEXT('"'));
     if (program.empty() || !qxFile_exists(program.c_str()) || qxFile_pathIsDirectory(program.c_str()))
     {
-        TChar message[kArgumentChars + 128];
-        qxTChar_snprintf(message, std::size(message),
-                         TEXT("WARNING: Couldn't run program:\n '%s'\n\nThe file path could not be found."),
-                         program.c_str());
-        errorMsg_logInfoSmall(message);
+        errorMsg_logInfoSmall(
+            qxTChar_formatString(TEXT("WARNING: Couldn't run program:\n '%s'\n\nThe file path could not be found."),
+                                 program.c_str())
+                .c_str());
         return;
     }
     wchar_t cache[MAXFILELENGTH], user[256], database[256], discipline[256];
@@ -744,10 +748,20 @@ void command_runLocalCopy(const MSWChar* unparsed)
     qxData_wideFromCp1252Field(discipline, 256, login.Discipline, sizeof login.Discipline);
     fDict_getCachePath(cache, user, database, discipline, gSettings.login.Type, nullptr, nullptr, true);
     TChar folder[MAXFILELENGTH], name[256], extension[64], local[MAXFILELENGTH];
-    qxTChar_fromwcs(folder, (std::wstring(cache) + L"Launch/").c_str(), MAXFILELENGTH - 1);
+    qxFile_parseName(program.c_str(), nullptr, nullptr, name, extension);
+    /* the copy's whole path or no copy: a cut one would be another file */
+    const std::wstring launch = std::wstring(cache) + L"Launch/";
+    if (!cache[0] || launch.size() + qxTChar_strlen(name) + 1 + qxTChar_strlen(extension) >= MAXFILELENGTH)
+    {
+        errorMsg_logInfoSmall(
+            qxTChar_formatString(TEXT("WARNING: Couldn't run program:\n '%s'\n\nThe path of its local copy is too long."),
+                                 program.c_str())
+                .c_str());
+        return;
+    }
+    qxTChar_fromwcs(folder, launch.c_str(), MAXFILELENGTH - 1);
     if (qxFile_ensurePathExists(folder, true) != QX_SUCCESS)
         return;
-    qxFile_parseName(program.c_str(), nullptr, nullptr, name, extension);
     qxFile_buildName(local, nullptr, folder, name, extension);
     findfileinfo source{}, copy{};
     qxFile_getInfo(program.c_str(), &source);

@@ -687,18 +687,20 @@ int main_locateSettingsRscFile(WChar* path)
     if (qxConfig_getString(CLIENT_DIR_VAR, nullptr, 0) != 0)
         return QX_ERROR;
 
-    TChar fallback[256];
-    qxTChar_snprintf(fallback, 256, TEXT("$(%s)/Settings Files"), CLIENT_DIR_VAR);
-    TChar platform[256];
-    if (qxConfig_getString(PLATFORM_VAR, platform, 255) == 0)
-    {
-        TChar appended[64];
-        qxTChar_snprintf(appended, 64, TEXT("/%s/"), platform);
-        qxTChar_strcat(fallback, appended);
-    }
-    TChar folder[256];
-    if (qxConfig_getExpandedWithDefaultExt(folder, SETTINGS_DIR_VAR, fallback, nullptr, CFGVAR_LEVEL_User, false, false,
-                                           false, 255, false, true) != 0)
+    /* the folder whole or refused: a cut one would be another folder */
+    std::basic_string<TChar> fallback = std::basic_string<TChar>(TEXT("$(")) + CLIENT_DIR_VAR + TEXT(")/Settings Files");
+    TChar platform[257];
+    if (qxConfig_getString(PLATFORM_VAR, platform, 256) == 0)
+        fallback += std::basic_string<TChar>(TEXT("/")) + platform + TEXT("/");
+    if (fallback.size() > 255)
+        return QX_ERROR;
+    /* one longer than the limit, to tell a value that reached it, before any folder is made */
+    TChar folder[257];
+    if (qxConfig_getExpandedWithDefault(folder, SETTINGS_DIR_VAR, fallback.c_str(), nullptr, CFGVAR_LEVEL_User, false,
+                                        false, false, 256) != 0 ||
+        qxTChar_strlen(folder) > 255 ||
+        qxConfig_getExpandedWithDefaultExt(folder, SETTINGS_DIR_VAR, fallback.c_str(), nullptr, CFGVAR_LEVEL_User, false,
+                                           false, false, 255, false, true) != 0)
         return QX_ERROR;
 
     TChar full[MAXFILELENGTH];

@@ -61,39 +61,41 @@ int settingsXml_buildPath(MSWChar* path)
         return QX_ERROR;
 
     /* the default keeps the variable's reference; the expansion below resolves it */
-    TChar folder[SETTINGS_FOLDER_SIZE];
-    qxTChar_snprintf(folder, SETTINGS_FOLDER_SIZE, TEXT("$(%s)/Settings Files"), CLIENT_DIR_VAR);
+    std::basic_string<TChar> folder = std::basic_string<TChar>(TEXT("$(")) + CLIENT_DIR_VAR + TEXT(")/Settings Files");
     TChar platform[PLATFORM_SIZE];
     if (qxConfig_getCfgVar(platform, PLATFORM_VAR, PLATFORM_SIZE) == SUCCESS)
     {
         TChar workspace[256];
-        qxTChar_fromwcs(workspace, gSettings.workspaceName, 256);
-        size_t used = qxTChar_strlen(folder);
+        qxTChar_fromwcs(workspace, gSettings.workspaceName, 255);
+        workspace[255] = 0;
+        folder += std::basic_string<TChar>(TEXT("/")) + platform + TEXT("/");
         if (workspace[0])
-            qxTChar_snprintf(folder + used, SETTINGS_FOLDER_SIZE - used, TEXT("/%s/%s/"), platform, workspace);
-        else
-            qxTChar_snprintf(folder + used, SETTINGS_FOLDER_SIZE - used, TEXT("/%s/"), platform);
+            folder += std::basic_string<TChar>(workspace) + TEXT("/");
     }
-
-    TChar expanded[SETTINGS_FOLDER_SIZE];
-    if (qxConfig_getExpandedWithDefault(expanded, SETTINGS_DIR_VAR, folder, nullptr, CFGVAR_LEVEL_User, false, false,
-                                        false, SETTINGS_FOLDER_SIZE) != 0)
+    /* a folder too long is refused, never cut into another folder's name; the buffer one
+       longer than the limit tells a value that reached it */
+    if (folder.size() >= SETTINGS_FOLDER_SIZE)
+        return QX_ERROR;
+    TChar expanded[SETTINGS_FOLDER_SIZE + 1];
+    if (qxConfig_getExpandedWithDefault(expanded, SETTINGS_DIR_VAR, folder.c_str(), nullptr, CFGVAR_LEVEL_User, false,
+                                        false, false, SETTINGS_FOLDER_SIZE) != 0 ||
+        qxTChar_strlen(expanded) >= SETTINGS_FOLDER_SIZE)
         return QX_ERROR;
     joinDoubledSeparators(expanded);
+    /* a path the caller cannot be given makes no folder */
+    TChar full[MAXFILELENGTH];
+    qxFile_buildName(full, nullptr, expanded, SETTINGS_FILE_NAME, nullptr);
+    if (qxTChar_strlen(full) >= SETTINGSXML_PATH_SIZE)
+        return QX_ERROR;
     /* the file may hold the user's password hash: a folder made here is the user's alone */
     MSWChar folderW[SETTINGS_FOLDER_SIZE];
-    qxTChar_towcs(folderW, expanded, SETTINGS_FOLDER_SIZE);
+    qxTChar_towcs(folderW, expanded, SETTINGS_FOLDER_SIZE - 1);
     bool made = _waccess(folderW, 0) != 0;
     if (qxFile_ensurePathExists(expanded, true) != 0)
         return QX_ERROR;
     if (made)
         _wchmod(folderW, _S_IREAD | _S_IWRITE);
-
-    TChar full[MAXFILELENGTH];
-    qxFile_buildName(full, nullptr, expanded, SETTINGS_FILE_NAME, nullptr);
-    if (qxTChar_strlen(full) >= SETTINGSXML_PATH_SIZE)
-        return QX_ERROR;
-    qxTChar_towcs(path, full, SETTINGSXML_PATH_SIZE);
+    qxTChar_towcs(path, full, SETTINGSXML_PATH_SIZE - 1);
     return 0;
 }
 

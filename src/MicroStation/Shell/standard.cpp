@@ -245,6 +245,17 @@ std::vector<std::wstring> standard_checkName(const std::wstring& name)
     else if (messages.empty() && name.back() == L'.')
         messages.push_back(L"Invalid standard name: '" + name +
                            L"'\n\nPlease ensure the standard name does not end in a '.' character.");
+    else if (messages.empty())
+    {
+        /* the login keeps the name in an 8-bit field: whole, or another standard's name */
+        char    field[sizeof gSettings.login.cStandardA];
+        wchar_t back[sizeof field];
+        qxData_wideToCp1252Field(field, sizeof field, name.c_str());
+        qxData_wideFromCp1252Field(back, std::size(back), field, sizeof field);
+        if (name != back)
+            messages.push_back(L"Invalid standard name: '" + name + L"'\n\nPlease ensure the standard name has at most " +
+                               std::to_wstring(sizeof field - 1) + L" characters, all of Windows-1252.");
+    }
     return messages;
 }
 

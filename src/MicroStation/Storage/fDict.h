@@ -8,7 +8,8 @@
    then the add-in's version folder and the discipline (dictionary store) or the database
    name (database store). The user name is not part of the path. With create the folders
    are made. 0 when the file (or the folder) exists, else non-zero; the path is written
-   either way. */
+   either way, except when it does not fit MAXFILELENGTH characters with the terminator:
+   then it is empty, nothing is made and the status is non-zero. */
 int fDict_getCachePath(wchar_t* path, const wchar_t* userName, const wchar_t* databaseName,
                        const wchar_t* disciplineName, int storageMode, const wchar_t* tableName,
                        const wchar_t* extension, bool create);

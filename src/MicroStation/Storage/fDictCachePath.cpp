@@ -89,8 +89,12 @@ int fDict_getCachePath(wchar_t* path, const wchar_t* /*userName*/, const wchar_t
             file += std::wstring(L".") + extension;
         result += confined(file);
     }
-    std::wcsncpy(path, result.c_str(), MAXFILELENGTH - 1);
-    path[MAXFILELENGTH - 1] = 0;
+    /* a cut path would name, and a delete remove, another file */
+    if (qxTChar_copyWholeW(path, MAXFILELENGTH, result.c_str()) != QX_SUCCESS)
+    {
+        path[0] = 0;
+        return QX_ERROR;
+    }
 
     TString folderT = toT(folder);
     if (create && qxFile_ensurePathExists(folderT.c_str(), true) != QX_SUCCESS)

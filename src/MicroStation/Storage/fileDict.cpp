@@ -186,7 +186,7 @@ int fileDict_deleteFeatureTable(const char* tableName, TChar* message, size_t me
     if (qxFile_existsW(path.c_str()))
         return featureTable_backup(tableName, true);
     if (message && messageChars > 0)
-        qxTChar_snprintf(message, messageChars, TEXT("ERROR: Couldn't find %s:\n '%ls'"), TEXT("Feature Table"),
+        qxTChar_snprintf(message, messageChars - 1, TEXT("ERROR: Couldn't find %s:\n '%ls'"), TEXT("Feature Table"),
                          path.c_str());
     return QX_SUCCESS;
 }

@@ -35,7 +35,8 @@ int fileDict_deleteCacheByTableList(const TChar* list, const TChar* tableName, i
    removal's status. */
 int fileDict_deleteAllCacheFiles();
 /* Moves tableName.dict of the login's discipline into its Backup folder and returns that
-   status. A missing file is not a failure: 0, and the reason in message (messageChars). */
+   status. A missing file is not a failure: 0, and the reason in message (messageChars with
+   the terminator; a longer reason is cut there). */
 int fileDict_deleteFeatureTable(const char* tableName, TChar* message, size_t messageChars);
 
 /* Writes the table to tableName.dict of the discipline's folder, stamped modified now by

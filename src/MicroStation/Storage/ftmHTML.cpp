@@ -14,11 +14,13 @@
 #include "qxConfig.h"
 #include "qxDialog.h"
 #include "qxData.h"
+#include "qxFile.h"
 #include "qxFileSearch.h"
 #include "qxFileTemp.h"
 #include "qxMiscRun.h"
 #include "qxTChar.h"
 #include "qxTextFile.h"
+#include "winCrt.h"
 
 /* the launch command, which opens a document with its program */
 #define FTMHTML_CMD_LAUNCH      0x0307000000000000ULL
@@ -168,6 +170,11 @@ int ftm_exportHTMLReport(const char* tables, bool askFile, bool openWhenDone, co
     const std::wstring report = reportName(names);
     wchar_t cache[MAXFILELENGTH] = {};
     fDict_getCachePath(cache, nullptr, nullptr, nullptr, gSettings.login.Type, FTMHTML_JOB_FOLDER, nullptr, true);
+    if (!cache[0])
+    {
+        errorMsg_logMessageV(-119, 4, false, TEXT("ERROR: The cache folder is too long to hold the HTML report's job."));
+        return QX_ERROR;
+    }
     const std::wstring jobFolder = cache;
     qxFile_ensurePathExists(asT(jobFolder).c_str(), true);
     const std::wstring job = inFolder(jobFolder, report + L".txt");
@@ -179,8 +186,10 @@ int ftm_exportHTMLReport(const char* tables, bool askFile, bool openWhenDone, co
     if (!loadTables(names))
         return QX_ERROR;
 
+    /* the job is written beside the old one and renamed over it once its tables are in */
+    const std::wstring fresh = job + L".new";
     QXTextFile file{};
-    if (qxTextFile_open(&file, asT(job).c_str(), QXTEXTFILE_WRITE) != QX_SUCCESS)
+    if (qxTextFile_open(&file, asT(fresh).c_str(), QXTEXTFILE_WRITE) != QX_SUCCESS)
     {
         errorMsg_logMessageV(-119, 3, false, TEXT("ERROR: Couldn't open %s file:\n '%ls'"), TEXT("HTML Output"),
                              job.c_str());
@@ -214,13 +223,25 @@ int ftm_exportHTMLReport(const char* tables, bool askFile, bool openWhenDone, co
     qxTextFile_putStringV(&file, TEXT("out=%ls"), output.c_str());
     if (mergeCss)
         qxTextFile_putString(&file, TEXT("css=embed"), 0);
-    qxTextFile_close(&file);
-    if (!anyFound || !lastWritten)
+    const bool closed = qxTextFile_close(&file) == QX_SUCCESS;
+    if (!anyFound || !lastWritten || !closed || qxFile_rename(asT(fresh).c_str(), asT(job).c_str()) != 0)
+    {
+        _wremove(fresh.c_str());
+        if (anyFound && lastWritten)
+            errorMsg_logMessageV(-119, 3, false, TEXT("ERROR: Couldn't write %s file:\n '%ls'"), TEXT("HTML Output"),
+                                 job.c_str());
         return QX_ERROR;
+    }
 
-    /* the old report goes only now, when a new one is on its way */
-    if (qxFile_existsW(output.c_str()))
-        qxFile_remove(asT(output).c_str(), QXFILE_FIND_FILES, false, nullptr, nullptr);
+    /* the old report goes only now, when a new one is on its way; one that stays would
+       pass for the new one should the exporter fail */
+    if (qxFile_existsW(output.c_str()) &&
+        qxFile_remove(asT(output).c_str(), QXFILE_FIND_FILES, false, nullptr, nullptr) != QX_SUCCESS)
+    {
+        errorMsg_logMessageV(-119, 3, false, TEXT("ERROR: Couldn't remove the previous HTML report:\n '%ls'"),
+                             output.c_str());
+        return QX_ERROR;
+    }
 
     // the launcher splits the line at blanks outside double quotes
     const std::wstring program = L"\"" + asWide(found) + L"\"";

@@ -632,13 +632,20 @@ int comSymbMatch_makeCacheNameUnique(wchar_t* cachePath)
     std::wstring part = name;
     if (part.size() >= MAX_NAME_PART)
         return QX_ERROR;
+    /* the built name, or empty when the host would cut it to its path length */
     auto build = [&](const std::wstring& p) {
+        const size_t dev = std::wcslen(device), dir = std::wcslen(folder), ext = std::wcslen(extension);
+        const size_t need = dev + (dev && device[dev - 1] != L':') + dir +
+                            (dir && folder[dir - 1] != L'/' && folder[dir - 1] != L'\\') + p.size() +
+                            (ext ? ext + (extension[0] != L'.') : 0);
+        if (need >= MAXFILELENGTH)
+            return std::wstring();
         WChar out[MAXFILELENGTH];
         mdlFile_buildName(out, device, folder, p.c_str(), extension);
         return std::wstring(out);
     };
     std::wstring path = build(part);
-    while (qxFile_exists(toT(path).c_str()))
+    while (!path.empty() && qxFile_exists(toT(path).c_str()))
     {
         size_t us = part.rfind(L'_');
         bool numbered = us != std::wstring::npos && us + 1 < part.size() &&
@@ -649,9 +656,10 @@ int comSymbMatch_makeCacheNameUnique(wchar_t* cachePath)
             part += L"_1";
         path = build(part);
     }
-    std::wcsncpy(cachePath, path.c_str(), MAXFILELENGTH - 1);
-    cachePath[MAXFILELENGTH - 1] = 0;
-    return QX_SUCCESS;
+    /* a free name too long for the path is refused: cut, it would name another cache */
+    if (path.empty())
+        return QX_ERROR;
+    return qxTChar_copyWholeW(cachePath, MAXFILELENGTH, path.c_str()) == QX_SUCCESS ? QX_SUCCESS : QX_ERROR;
 }
 
 int comSymbMatch_findCellInCache(int* found, UInt32* geometryChecksum, UInt32* levelChecksum, double* lastModified,
@@ -1013,16 +1021,19 @@ static int findCellInLibraries(const wchar_t* libraries, const wchar_t* cellName
                 {
                     if (target.empty())
                         target = std::wstring(cacheFolder) + libName + L"." CACHE_EXTENSION;
+                    /* a cache path cut to fit would be another library's cache */
                     WChar unique[MAXFILELENGTH];
-                    std::wcsncpy(unique, target.c_str(), MAXFILELENGTH - 1);
-                    unique[MAXFILELENGTH - 1] = 0;
-                    if (lastWasOther)
-                        comSymbMatch_makeCacheNameUnique(unique);
-                    target = unique;
-                    status = comSymbMatch_buildCellCache(target.c_str(), path.c_str(),
-                                                         path.substr(path.find_last_of(L"/\\") + 1).c_str(), &libInfo, edf,
-                                                         stripWM, cellName, &found, geometryChecksum, levelChecksum,
-                                                         lastModified, dataFieldCount, componentCount);
+                    if (qxTChar_copyWholeW(unique, MAXFILELENGTH, target.c_str()) != QX_SUCCESS ||
+                        (lastWasOther && comSymbMatch_makeCacheNameUnique(unique) != QX_SUCCESS))
+                        status = QX_ERROR;
+                    else
+                    {
+                        target = unique;
+                        status = comSymbMatch_buildCellCache(
+                            target.c_str(), path.c_str(), path.substr(path.find_last_of(L"/\\") + 1).c_str(),
+                            &libInfo, edf, stripWM, cellName, &found, geometryChecksum, levelChecksum, lastModified,
+                            dataFieldCount, componentCount);
+                    }
                     answered = status == QX_SUCCESS;
                 }
             }

@@ -45,8 +45,9 @@ int comSymbMatch_buildCellCache(const wchar_t* cachePath, const wchar_t* library
 int comSymbMatch_cacheCellCallback(const wchar_t* file, DgnFileP library, const ModelIndexItem* item, int index,
                                    va_list args);
 
-/* Gives the cache path's name part a free "_n" suffix (changed in place). 0; 32768 for a
-   null path or a name part of 253 or more characters. */
+/* Gives the cache path's name part a free "_n" suffix (changed in place, MAXFILELENGTH
+   characters with the terminator). 0; 32768, the path as it was, for a null path, a name
+   part of 253 or more characters or a free name the path cannot hold whole. */
 int comSymbMatch_makeCacheNameUnique(wchar_t* cachePath);
 
 /* 0; the flags are QXCELLCACHE_DEFAULT_FLAGS. */

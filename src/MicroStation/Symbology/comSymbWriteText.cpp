@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cwctype>
 #include <memory>
+#include <vector>
 #include "comSymbMatchDim.h"
 #include "comSymbMatchScore.h"
 #include "comSymbMatchText.h"
@@ -446,6 +447,44 @@ RotMatrix chooseRotation(TextWrite& w, const QXLIB_ELEMENTSYMBOLOGY* element, bo
     return rotation;
 }
 
+/* The linkages of a text or node made again are the old one's (a bilingual text's pairing,
+   its indentation, its dependency): the new element carries each that it does not hold
+   itself. Its text parameters it always describes itself. False when they no longer fit. */
+template <typename Append>
+bool keepLinkages(const MSElement* made, const MSElement* own, Append append)
+{
+    int bytes = 0;
+    if (mdlElement_extractAttributes(&bytes, nullptr, own) != SUCCESS || bytes <= 0)
+        return true;
+    std::vector<UInt16> words(size_t(bytes) / 2 + 1);
+    if (mdlElement_extractAttributes(&bytes, words.data(), own) != SUCCESS)
+        return false;
+    std::vector<UInt16> kept;
+    for (size_t at = 0; at + 2 <= size_t(bytes) / 2;)
+    {
+        const auto*  linkage = reinterpret_cast<const LinkageHeader*>(&words[at]);
+        const size_t length = std::min(size_t(mdlLinkage_getWords(linkage) ? mdlLinkage_getWords(linkage) : 4),
+                                       size_t(bytes) / 2 - at);
+        if (linkage->primaryID != LINKAGEID_TextParams && !mdlLinkage_find(made, linkage->primaryID))
+            kept.insert(kept.end(), &words[at], &words[at] + length);
+        at += length;
+    }
+    return kept.empty() || append(int(kept.size() * 2), kept.data()) == SUCCESS;
+}
+
+bool keepLinkages(MSElement* made, const MSElement* own)
+{
+    return keepLinkages(made, own,
+                        [made](int bytes, const void* data) { return mdlElement_appendAttributes(made, bytes, data); });
+}
+
+bool keepLinkages(MSElementDescr** made, const MSElement* own)
+{
+    return *made && keepLinkages(&(*made)->el, own, [made](int bytes, const void* data) {
+               return mdlElmdscr_appendAttributes(made, bytes, data);
+           });
+}
+
 /* Step 10 for a text: made again in place. */
 int recreateText(TextWrite& w, MSElement* element, const wchar_t* text, const RotMatrix& rotation, bool flipped,
                  Int32 styleMask)
@@ -470,7 +509,7 @@ int recreateText(TextWrite& w, MSElement* element, const wchar_t* text, const Ro
     int st = qxText_create(&made, element, text, &origin, &rotation, &size, &params, &fields, mdlModelRef_getActive());
     if (fields.edField)
         dlmSystem_mdlFree(fields.edField);
-    if (st != 0)
+    if (st != 0 || !keepLinkages(&made, element))
         return QXSYMB_WRITE_NOCHANGE;
     std::memcpy(element, &made, mdlElement_size(&made));
     return w.status;
@@ -870,6 +909,8 @@ int comSymbWrite_rebuildTextNode(MSElementDescr* nodeDescr, MSElementDescr** new
         {
             MSElement made;
             status = mdlTextNode_createWide(&made, &header->el, &origin, &R, size, &newNodeParams, nullptr);
+            if (status == 0 && !keepLinkages(&made, &header->el))
+                status = QX_ERROR;
             if (status == 0)
                 status = mdlElmdscr_new(newDescr, nullptr, &made);
             while (status == 0 && rb.lines)
@@ -891,6 +932,8 @@ int comSymbWrite_rebuildTextNode(MSElementDescr* nodeDescr, MSElementDescr** new
             status = mdlTextNode_createEx(newDescr, &header->el, rb.lines, &origin, &R, size, &newNodeParams, nullptr);
             if (status == 0)
                 rb.lines = nullptr;
+            if (status == 0 && !keepLinkages(newDescr, &header->el))
+                status = QX_ERROR;
         }
     }
     if (rb.lines)

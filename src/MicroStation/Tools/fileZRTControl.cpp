@@ -21,6 +21,7 @@
 #include "qxDgnFile.h"
 #include "qxElm.h"
 #include "qxFeatureTable.h"
+#include "qxFile.h"
 #include "qxFileSearch.h"
 #include "qxFileTemp.h"
 #include "qxLevel.h"
@@ -31,6 +32,7 @@
 #include "qxTextFile.h"
 #include "qxTime.h"
 #include "scan.h"
+#include "winCrt.h"
 
 /* ------------------------------------------------------------- text helpers ---- */
 
@@ -947,8 +949,10 @@ int zrtDraft_exportASCIIFile(const WChar* path, DgnModelRefP model, bool csv)
         fileZRTControl_freeCUIDFile(&cuid);
         return QX_ERROR;
     }
-    const ZrtTString outPath = zrtFile_toT(path);
-    FILE* out = qxFile_fopenWithRetry(outPath.c_str(), TEXT("w"));
+    /* written beside the report and renamed over it: a report that fails keeps the old one */
+    const std::wstring fresh = std::wstring(path) + L".new";
+    const ZrtTString outPath = zrtFile_toT(path), freshPath = zrtFile_toT(fresh.c_str());
+    FILE* out = qxFile_fopenWithRetry(freshPath.c_str(), TEXT("w"));
     if (!out)
     {
         fileZRTControl_freeCUIDFile(&cuid);
@@ -971,5 +975,12 @@ int zrtDraft_exportASCIIFile(const WChar* path, DgnModelRefP model, bool csv)
     fileZRTControl_freeReportPairs(&pairs);
     fileZRTControl_freeReport(&report);
     fileZRTControl_freeCUIDFile(&cuid);
-    return written && closed ? QX_SUCCESS : QX_ERROR;
+    if (!written || !closed || qxFile_rename(freshPath.c_str(), outPath.c_str()) != 0)
+    {
+        _wremove(fresh.c_str());
+        errorMsg_logMessageV(-97, MSGBOX_ICON_CRITICAL, false,
+                             TEXT("ERROR: The URD CU-ID report could not be written to: '%ls'"), path);
+        return QX_ERROR;
+    }
+    return QX_SUCCESS;
 }

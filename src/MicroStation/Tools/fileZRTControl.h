@@ -134,7 +134,8 @@ int fileZRTControl_sortReportPairs(ZTR_REPORT_CUID_AllPairs* pairs);
 void fileZRTControl_getReportWidths(int widths[10]);
 /* The lines as CSV or padded text (8-bit). */
 int fileZRTControl_exportReportPairs(FILE* out, const ZTR_REPORT_CUID_AllPairs* pairs, bool csv);
-/* Writes the report of the model to path; QX_ERROR when it was not written. */
+/* Writes the report of the model to path, beside it first and renamed over it. QX_ERROR
+   when it was not written (an ERROR names it; an earlier report stays as it was). */
 int zrtDraft_exportASCIIFile(const WChar* path, DgnModelRefP model, bool csv);
 
 /* ---- the control-file import ---- */

@@ -266,7 +266,8 @@ void reportUnwritable(const wchar_t* shown)
 bool readWholeFile(const TChar* path, std::string* bytes);
 int  exportNative(const wchar_t* name, const std::string& bytes);
 
-int storeNative(const wchar_t* name, const std::string& user, const std::string& text, const TOOLS_MESSAGE& m)
+/* Stores the records (each nativeRecord's bytes) in the native mailbox in one write. */
+int storeNative(const wchar_t* name, const std::string& records)
 {
     const MailboxLock lock(name);
     if (!lock.held())
@@ -283,7 +284,7 @@ int storeNative(const wchar_t* name, const std::string& user, const std::string&
         reportUnwritable(shown);
         return QX_ERROR;
     }
-    return exportNative(name, bytes + nativeRecord(user, text, m));
+    return exportNative(name, bytes + records);
 }
 
 bool readWholeFile(const TChar* path, std::string* bytes)
@@ -504,13 +505,35 @@ std::string storedForm(const std::string& escaped)
     return inDatabase() ? cutForColumn(escaped) : cutForLine(escaped);
 }
 
-/* One message into the named mailbox: the sender is the user text of an Inbox, the
-   recipients that of the others. */
+/* Stores the messages in the mailbox together: all of them or none (a native mailbox is
+   written once, a database's rows go in one transaction). The sender is the user text of
+   an Inbox, the recipients that of the others. */
+int storeMessages(const wchar_t* name, const std::vector<TOOLS_MESSAGE>& messages)
+{
+    const auto userOf = [](const TOOLS_MESSAGE& m) { return std::string(m.mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to); };
+    const auto textOf = [](const TOOLS_MESSAGE& m) { return storedForm(escapeLineBreaks(m.text)); };
+    if (!inDatabase())
+    {
+        std::string records;
+        for (const TOOLS_MESSAGE& m : messages)
+            records += nativeRecord(userOf(m), textOf(m), m);
+        return storeNative(name, records);
+    }
+    if (messages.size() == 1)
+        return storeDatabase(name, userOf(messages[0]), textOf(messages[0]), messages[0]);
+    int status = qxDB_beginTransaction();
+    for (size_t i = 0; i < messages.size() && status == QX_SUCCESS; ++i)
+        status = storeDatabase(name, userOf(messages[i]), textOf(messages[i]), messages[i]);
+    if (status == QX_SUCCESS)
+        status = qxDB_commitTransaction();
+    if (status != QX_SUCCESS)
+        qxDB_rollbackTransaction();
+    return status;
+}
+
 int storeMessage(const wchar_t* name, const TOOLS_MESSAGE& m)
 {
-    const std::string user = m.mailbox == TOOLS_MAILBOX_Inbox ? m.from : m.to;
-    const std::string text = storedForm(escapeLineBreaks(m.text));
-    return inDatabase() ? storeDatabase(name, user, text, m) : storeNative(name, user, text, m);
+    return storeMessages(name, {m});
 }
 
 /* A database mailbox is created before the first message goes in; a native file is made by
@@ -589,6 +612,28 @@ std::vector<std::string> toolsMessages_splitLogins(const char* to)
 namespace {
 
 std::vector<std::string> splitLogins(const char* to) { return toolsMessages_splitLogins(to); }
+
+/* The sender's Sent copies, one per recipient, stored together in the sender's Sent
+   mailbox: all of them or none. 0, or the status of what failed. */
+int storeSentCopies(const TOOLS_MESSAGE& message, const std::vector<std::string>& logins)
+{
+    if (logins.empty())
+        return QX_SUCCESS;
+    std::vector<TOOLS_MESSAGE> copies;
+    for (const std::string& login : logins)
+    {
+        TOOLS_MESSAGE copy = message;
+        copy.mailbox = TOOLS_MAILBOX_Sent;
+        copy.readDate = 0;
+        copyField(copy.to, sizeof copy.to, login);
+        copies.push_back(copy);
+    }
+    wchar_t name[TOOLS_MESSAGES_NAME_CHARS];
+    if (toolsMessages_getDBTableName(name, TOOLS_MAILBOX_Sent, wideLogin(message.from).c_str()) != QX_SUCCESS)
+        return QX_ERROR;
+    const int status = ensureMailbox(name, TOOLS_MAILBOX_Sent);
+    return status != QX_SUCCESS ? status : storeMessages(name, copies);
+}
 
 /* Stores the message in the mailbox of each login (Inbox: the sender as user text, else
    that login as recipient). A store that fails does not stop the others; a mailbox that
@@ -937,7 +982,10 @@ int toolsMessages_sendMessage(TOOLS_MESSAGE* message, bool keepSentCopy)
     if (!keepSentCopy || stopped)
         return status;
     message->status = TOOLS_MESSAGE_STATUS_Sent;
-    const int sent = storeForEach(*message, logins, TOOLS_MAILBOX_Sent);
+    const int sent = storeSentCopies(*message, logins);
+    if (sent != QX_SUCCESS)
+        errorMsg_logInfoV(TEXT("ERROR: The sent copies of the message to '%ls' were not kept."),
+                          wideLogin(message->to).c_str());
     return sent != QX_SUCCESS ? sent : status;
 }
 

@@ -72,7 +72,8 @@ int toolsMessages_getNumMsgsByStatus(const wchar_t* user, int status);
    login of its ','-separated to list with from as sender (a missing table is created
    first). A failed store does not stop the others; a table that cannot be created stops
    the walk with its status. With keepSentCopy the status becomes Sent and the sender's
-   Sent mailbox gets one message per recipient. The last failure, or 0. */
+   Sent mailbox gets one message per recipient, all of them in one store or none (an ERROR
+   then says the sent copies were not kept). The last failure, or 0. */
 int toolsMessages_sendMessage(TOOLS_MESSAGE* message, bool keepSentCopy);
 
 /* Sends as above from the mailbox dialog and updates its in-memory mailboxes: a sender

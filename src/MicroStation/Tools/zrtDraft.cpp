@@ -342,7 +342,21 @@ void zrtDraft_pickControlFile(char (&stored)[256], const wchar_t* title, const w
     params.title = title;
     if (qxDialog_requestSingleFileExt(path, &params) != QX_SUCCESS)
         return;
-    qxData_wideToCp1252Field(stored, sizeof stored, path);
+    /* the settings field keeps its size: a path it cannot hold whole is refused, never
+       stored cut (or with '?' for a character) as another file's name */
+    char field[sizeof stored];
+    WChar back[sizeof stored];
+    qxData_wideToCp1252Field(field, sizeof field, path);
+    qxData_wideFromCp1252Field(back, std::size(back), field, sizeof field);
+    if (std::wcscmp(back, path) != 0)
+    {
+        errorMsg_logMessageV(-119, MSGBOX_ICON_WARNING, false,
+                             TEXT("ERROR: The control file path cannot be kept in the settings (at most %d ")
+                                 TEXT("characters of Windows-1252):\n '%ls'"),
+                             int(sizeof stored - 1), path);
+        return;
+    }
+    std::memcpy(stored, field, sizeof stored);
     if (MSDialog* settings = mdlDialog_find(DIALOGID_ToolSettings, nullptr))
         mdlDialog_itemsSynch(settings);
     mdlDialog_cmdNumberQueue(0, kCmdStreetLight, L"", nullptr);

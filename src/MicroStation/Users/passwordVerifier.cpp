@@ -77,6 +77,9 @@ std::wstring verifierPath()
 {
     WChar users[MAXFILELENGTH];
     users_getConfiguredFilePath(users, MAXFILELENGTH);
+    /* no users file path, no verifier file: never a relative ".pwv" */
+    if (!users[0])
+        return std::wstring();
     std::wstring path = users;
     const size_t folder = path.find_last_of(L"/\\"), dot = path.rfind(L'.');
     if (dot != std::wstring::npos && (folder == std::wstring::npos || dot > folder))
@@ -135,6 +138,8 @@ std::vector<Entry> readEntries(const std::wstring& path)
 
 bool writeEntries(const std::wstring& path, const std::vector<Entry>& entries)
 {
+    if (path.empty())
+        return false;
     std::string text;
     for (const Entry& e : entries)
         text += e.login + ';' + std::to_string(e.storedHash) + ';' + std::to_string(e.iterations) + ';' +

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <cwctype>
 #include <string>
 #include <string_view>
@@ -324,7 +325,15 @@ static void usersFilePath(TChar (&path)[MAXFILELENGTH])
         /* the server folder is usually given with its last separator */
         for (size_t n = qxTChar_strlen(server); n > 1 && (server[n - 1] == TEXT('/') || server[n - 1] == TEXT('\\')); --n)
             server[n - 1] = 0;
-        qxFile_appendPaths(folder, server, TEXT("Users"), true, MAXFILELENGTH);
+        /* a server folder too long for the whole name names no file, never a cut one */
+        static const TChar kName[] = TEXT("Quillmarsh.pwl");
+        if (qxFile_appendPaths(folder, server, TEXT("Users"), true, MAXFILELENGTH) != 0 ||
+            qxTChar_strlen(folder) + std::size(kName) > MAXFILELENGTH)
+        {
+            comLog_message(true, 2, TEXT("*** The server folder is too long to hold the user file: '%") QX_PRI_T TEXT("'"),
+                           server);
+            return;
+        }
         qxFile_buildName(path, nullptr, folder, TEXT("Quillmarsh"), TEXT("pwl"));
         comLog_message(true, 2, TEXT("*** User file not found, looking in default location: '%") QX_PRI_T TEXT("'"),
                        path);
@@ -556,8 +565,8 @@ void users_getConfiguredFilePath(WChar* out, size_t size)
     WChar widePath[MAXFILELENGTH];
     qxTChar_towcs(widePath, path, MAXFILELENGTH - 1);
     widePath[MAXFILELENGTH - 1] = 0;
-    std::wcsncpy(out, widePath, size - 1);
-    out[size - 1] = 0;
+    if (qxTChar_copyWholeW(out, size, widePath) != QX_SUCCESS)
+        out[0] = 0;
 }
 
 int users_writePasswordFile(const WChar* path, QXLIB_LINKEDLISTNODE* list)

@@ -114,7 +114,8 @@ std::wstring users_describeInvalidCharacter(char c);
    last read dropped written back as they were, then the password
    verifiers beside it (a failure there is shown, not returned); the users file's status. */
 int users_profile_applyChanges();
-/* The users file the reader reads (size characters at most, terminated). */
+/* The users file the reader reads (size characters with the terminator); empty when the
+   path does not fit there or the server folder is too long to hold it. */
 void users_getConfiguredFilePath(WChar* out, size_t size);
 /* The bytes into a new file beside path, renamed over it as the users file is written
    (a file replaced keeps its permissions; a first one only its owner may read and write);
