@@ -71,16 +71,22 @@ TEST_F(Certifiable, WatermarkAndMarkerCellsAndExcludedLevelsStayOut)
     EXPECT_TRUE(watermarkRead_elmIsCertifiable(&el, 0, model3d, false, false, false, false, nullptr, nullptr,
                                                nullptr, TEXT("Other"), nullptr));
 
+    wmtest::Linkage marker(WATERMARK_LINKAGE_ID, WATERMARK_SUBTYPE_MARKER, 421);
+    marker.str("WMARK").str("Ann Smith").str("").str("").u16(0x19);
+    const std::vector<UInt8> other = wmtest::Linkage(0x1234, 1, 2).u32(0).done();
     struct Case
     {
-        const wchar_t* name;
-        bool           withRecord;
-        bool           certifiable;
+        const wchar_t*                  name;
+        std::vector<std::vector<UInt8>> linkages;
+        bool                            certifiable;
     } cases[] = {
-        {L"TREE", false, true},
-        {L"wmark", false, false},   // the watermark cell in another case
-        {L"MARKER", false, false},
-        {L"TREE", true, false},     // a cell carrying a watermark record
+        {L"TREE", {}, true},
+        {L"TREE", {other}, true},    // another application's linkage
+        {L"wmark", {}, false},       // the watermark cell in another case
+        {L"MARKER", {}, false},
+        {L"TREE", {wmtest::infoLinkage(420).done()}, false},   // a cell carrying a watermark record
+        {L"TREE", {other, marker.done()}, false},              // or a marker record
+        {L"TREE", {wmtest::Linkage::legacy(421).u32(5).done()}, false},
     };
     // the configured names as written, and through configuration variables
     ASSERT_EQ(SUCCESS, mdlSystem_defineCfgVar(L"QM_TEST_WMCELL", L"WMARK", CFGVAR_LEVEL_User));
@@ -90,16 +96,19 @@ TEST_F(Certifiable, WatermarkAndMarkerCellsAndExcludedLevelsStayOut)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(hostTesting::toUtf8(c.name));
-        std::vector<std::vector<UInt8>> linkages;
-        if (c.withRecord)
-            linkages.push_back(wmtest::infoLinkage(420).done());
-        UInt32 pos = addCell(linkages, c.name);
+        UInt32 pos = addCell(c.linkages, c.name);
         MSElementDescr* dscr = nullptr;
         ASSERT_NE(0u, mdlElmdscr_read(&dscr, pos, model3d, false, nullptr));
         for (const auto& names : configured)
+        {
             EXPECT_EQ(c.certifiable, watermarkRead_elmIsCertifiable(&dscr->el, pos, model3d, false, false, false,
                                                                     false, names[0], names[1], nullptr, nullptr,
                                                                     nullptr));
+            /* the scan's form reads the records from the cell in hand: the same answer */
+            EXPECT_EQ(c.certifiable,
+                      watermarkRead_storedElmIsCertifiable(&dscr->el, pos, model3d, false, false, false, false,
+                                                           names[0], names[1], nullptr, nullptr, nullptr));
+        }
         mdlElmdscr_freeAll(&dscr);
     }
     mdlSystem_deleteCfgVar(L"QM_TEST_WMCELL");

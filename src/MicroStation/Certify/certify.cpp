@@ -346,11 +346,10 @@ int scanElement(MSElementDescr* dscr, void* userData, ScanCriteriaP)
     if (!s.checksummed)
         return 0;
     const bool takesPart =
-        marker || watermarkRead_elmIsCertifiable(&el, pos, s.model, run.options.designSettings, run.options.references,
-                                                 !run.options.rasterFramesIgnored,
-                                                 !run.options.rasterAttachmentsIgnored, s.watermarkCell.data(),
-                                                 markerName, s.stored.data(), s.excludedLevels.data(),
-                                                 s.ignoredLevels.data());
+        marker || watermarkRead_storedElmIsCertifiable(
+                      &el, pos, s.model, run.options.designSettings, run.options.references,
+                      !run.options.rasterFramesIgnored, !run.options.rasterAttachmentsIgnored, s.watermarkCell.data(),
+                      markerName, s.stored.data(), s.excludedLevels.data(), s.ignoredLevels.data());
     if (matchStored)
     {
         ++s.slot->excludedStored;

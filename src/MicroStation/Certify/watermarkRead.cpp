@@ -141,11 +141,11 @@ static bool onLevelIn(const TChar* range, const wchar_t* levelName, DgnModelRefP
 }
 
 /* the cell's name equals the configured one after expansion, in any case */
-static bool isNamed(const wchar_t* cellName, const TChar* configured)
+static bool isNamed(const TChar* name, const TChar* configured)
 {
     if (!configured || !configured[0])
         return false;
-    TChar expanded[WATERMARK_NAME_CHARS], name[WATERMARK_NAME_CHARS];
+    TChar expanded[WATERMARK_NAME_CHARS];
     /* a plain ASCII name without a macro is its own expansion: the configuration is not
        looked up again for every cell of a run */
     bool plain = !qxConfig_stringHasMacro(configured);
@@ -161,8 +161,6 @@ static bool isNamed(const wchar_t* cellName, const TChar* configured)
     }
     else
         qxConfig_expandN(expanded, configured, WATERMARK_NAME_CHARS);
-    qxTChar_fromwcs(name, cellName, WATERMARK_NAME_CHARS - 1);
-    name[WATERMARK_NAME_CHARS - 1] = 0;
     return qxStringMatch_cmpNoCase(name, expanded) == 0;
 }
 
@@ -192,11 +190,11 @@ static MSElementDescr* tagTarget(const MSElement* tag, DgnModelRefP model)
     return dscr;
 }
 
-bool watermarkRead_elmIsCertifiable(const MSElement* element, UInt32 filePos, DgnModelRefP model, bool designSettings,
-                                    bool references, bool rasterFrames, bool rasterAttachments,
-                                    const TChar* watermarkCell, const TChar* markerCell,
-                                    const TChar* exclusionCells, const TChar* excludedLevels,
-                                    const TChar* ignoredLevels)
+/* stored: the element is the record at filePos, so a cell's records are read from it */
+static bool elmIsCertifiable(const MSElement* element, UInt32 filePos, DgnModelRefP model, bool designSettings,
+                             bool references, bool rasterFrames, bool rasterAttachments, const TChar* watermarkCell,
+                             const TChar* markerCell, const TChar* exclusionCells, const TChar* excludedLevels,
+                             const TChar* ignoredLevels, bool stored)
 {
     if (!element)
         return false;
@@ -239,9 +237,13 @@ bool watermarkRead_elmIsCertifiable(const MSElement* element, UInt32 filePos, Dg
         wchar_t name[WATERMARK_NAME_CHARS];
         name[0] = 0;
         mdlCell_extractName(name, WATERMARK_NAME_CHARS, element);
-        if (isNamed(name, watermarkCell) || isNamed(name, markerCell))
+        TChar named[WATERMARK_NAME_CHARS];
+        qxTChar_fromwcs(named, name, WATERMARK_NAME_CHARS - 1);
+        named[WATERMARK_NAME_CHARS - 1] = 0;
+        if (isNamed(named, watermarkCell) || isNamed(named, markerCell))
             return false;
-        return !watermarkRead_isMarkerOrWatermark(filePos, model);
+        return stored ? !watermarkRead_isMarkerOrWatermarkElement(element, filePos, model)
+                      : !watermarkRead_isMarkerOrWatermark(filePos, model);
     }
     case GROUP_DATA_ELM:
         return level == REFERENCE_LEVEL ? references : designSettings;
@@ -264,6 +266,26 @@ bool watermarkRead_elmIsCertifiable(const MSElement* element, UInt32 filePos, Dg
     default:
         return true;
     }
+}
+
+bool watermarkRead_elmIsCertifiable(const MSElement* element, UInt32 filePos, DgnModelRefP model, bool designSettings,
+                                    bool references, bool rasterFrames, bool rasterAttachments,
+                                    const TChar* watermarkCell, const TChar* markerCell,
+                                    const TChar* exclusionCells, const TChar* excludedLevels,
+                                    const TChar* ignoredLevels)
+{
+    return elmIsCertifiable(element, filePos, model, designSettings, references, rasterFrames, rasterAttachments,
+                            watermarkCell, markerCell, exclusionCells, excludedLevels, ignoredLevels, false);
+}
+
+bool watermarkRead_storedElmIsCertifiable(const MSElement* element, UInt32 filePos, DgnModelRefP model,
+                                          bool designSettings, bool references, bool rasterFrames,
+                                          bool rasterAttachments, const TChar* watermarkCell, const TChar* markerCell,
+                                          const TChar* exclusionCells, const TChar* excludedLevels,
+                                          const TChar* ignoredLevels)
+{
+    return elmIsCertifiable(element, filePos, model, designSettings, references, rasterFrames, rasterAttachments,
+                            watermarkCell, markerCell, exclusionCells, excludedLevels, ignoredLevels, true);
 }
 
 #define WATERMARK_STATE_CROSSED 2

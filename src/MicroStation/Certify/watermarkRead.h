@@ -54,6 +54,13 @@ bool watermarkRead_elmIsCertifiable(const MSElement* element, UInt32 filePos, Dg
                                     bool references, bool rasterFrames, bool rasterAttachments,
                                     const TChar* watermarkCell, const TChar* markerCell, const TChar* exclusionCells,
                                     const TChar* excludedLevels, const TChar* ignoredLevels);
+/* The same of the element stored at filePos, in hand (as a scan hands it): a cell's records
+   are read in place, not read again from the file. */
+bool watermarkRead_storedElmIsCertifiable(const MSElement* element, UInt32 filePos, DgnModelRefP model,
+                                          bool designSettings, bool references, bool rasterFrames,
+                                          bool rasterAttachments, const TChar* watermarkCell, const TChar* markerCell,
+                                          const TChar* exclusionCells, const TChar* excludedLevels,
+                                          const TChar* ignoredLevels);
 
 /* Rebuilds a table (records with their file positions, at most WATERMARK_ARRAY_MAX) from
    the valid watermarks of the active model in file order; the one that fills it stops the
