@@ -146,7 +146,7 @@ TEST_F(BatchCommand, AFailedCheckOrAnAnswerOtherThanOkEndsTheCommandBeforeAnyFil
         L"[ProjectName]ModuleName.MacroName Arguments\n\nwhere 'ProjectName', 'ModuleName' and 'Arguments' are all "
         L"optional. Examples include:\n\nMyMacro\n[MyProject]MyModule.MyMacro";
     const auto replacePage = [] { gSettings.dialog.batchProcess.iLastTabPage = REPORTDIALOG_PAGE_Replace; };
-    const auto command = [&c](int type, const char* text) {
+    const auto command = [&](int type, const char* text) {
         c.iCommandType = type;
         std::strcpy(c.cCommandFileA, text);
     };

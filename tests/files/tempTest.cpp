@@ -373,7 +373,7 @@ pid_t endedProcess(bool collected)
     return child;
 }
 
-std::vector<std::string> namesIn(const fs::path& folder)
+[[maybe_unused]] std::vector<std::string> namesIn(const fs::path& folder)
 {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(folder))

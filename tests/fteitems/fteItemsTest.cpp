@@ -489,7 +489,7 @@ TEST_F(ItemHook, TheUserDataViewTakesBackOnlyAnEdit)
     ASSERT_NE(nullptr, mdlDialog_itemGetByTypeAndId(db, RTYPE_MLText, 40429, 0));
     QXLIB_ELEMENTSYMBOLOGY& r = symbologyDialog.required;
     auto& props = gSettings.dialog.fte.props;
-    const auto bytes = [&r] { return std::vector<int>(r.cUserData, r.cUserData + r.iUserDataLength); };
+    const auto bytes = [&] { return std::vector<int>(r.cUserData, r.cUserData + r.iUserDataLength); };
     std::memset(r.cUserData, 0, sizeof r.cUserData);
     r.cUserData[0] = 'A';
     r.cUserData[2] = 'B';

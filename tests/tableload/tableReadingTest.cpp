@@ -131,8 +131,8 @@ TEST_F(TableReading, LooselyReadRowsAreListedInOneWarning)
         "line 47, key-in \"wt=three\": \"three\" is not a weight; taken as weight 0",
         "line 61, key-in \"lvl=Walls\": \"lvl=\" is no feature attribute",
         "line 59, ElmType_Info \"Colour=3\": \"Colour\" is not a known key; ignored",
-        "line 60, Extra_Info range item \"lvl=X\": not a range the reader knows; it and the range items after it "
-        "were ignored",
+        ("line 60, Extra_Info range item \"lvl=X\": not a range the reader knows; it and the range items after it "
+         "were ignored"),
         "line 70, ParentId \"9\": no row before it has that Id; the feature was put at the table's top level",
         "line 84, ParentId \"3\": names a feature that is no group",
         "line 93: the feature count is 5, lower than the rows the file holds; the 14 lines from here on were not read",

@@ -26,7 +26,7 @@ public:
     // the picker answers with the feature of that name
     void pickOnOpen(const char* name)
     {
-        hostTesting::pushModalStep(TOOLSFEATURE_DIALOGID, [this, name](MSDialog* picker) {
+        hostTesting::pushModalStep(TOOLSFEATURE_DIALOGID, [name](MSDialog* picker) {
             RawItemHdr* pickerBox =
                 mdlDialog_itemGetByTypeAndId(picker, RTYPE_ListBox, TOOLSFEATURE_ITEM_ListBox, 0)->rawItemP;
             int row = -1;

@@ -8,7 +8,7 @@
 #include "mdlDimStyle.h"
 #include "mdlText.h"
 
-struct ClipVector;       /* host records only passed through here */
+class ClipVector;        /* host records only passed through here */
 struct inputq_element;
 struct StringList;
 

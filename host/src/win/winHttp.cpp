@@ -480,12 +480,13 @@ BOOL WinHttpCrackUrl(const wchar_t* url, DWORD urlLength, DWORD /*flags*/, URL_C
         return true;
     };
     size_t hostOffset = text.find(host, authStart);
-    bool   ok = put(c->lpszScheme, c->dwSchemeLength, scheme, 0) &
-              put(c->lpszHostName, c->dwHostNameLength, host, hostOffset) &
-              put(c->lpszUserName, c->dwUserNameLength, user, authStart) &
-              put(c->lpszPassword, c->dwPasswordLength, password, authStart + user.size() + 1) &
-              put(c->lpszUrlPath, c->dwUrlPathLength, path, pathStart == std::wstring::npos ? text.size() : pathStart) &
-              put(c->lpszExtraInfo, c->dwExtraInfoLength, extra, text.size() - extra.size());
+    /* every part is given, even after one that does not fit */
+    bool ok = put(c->lpszScheme, c->dwSchemeLength, scheme, 0);
+    ok &= put(c->lpszHostName, c->dwHostNameLength, host, hostOffset);
+    ok &= put(c->lpszUserName, c->dwUserNameLength, user, authStart);
+    ok &= put(c->lpszPassword, c->dwPasswordLength, password, authStart + user.size() + 1);
+    ok &= put(c->lpszUrlPath, c->dwUrlPathLength, path, pathStart == std::wstring::npos ? text.size() : pathStart);
+    ok &= put(c->lpszExtraInfo, c->dwExtraInfoLength, extra, text.size() - extra.size());
     if (!ok)
     {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
