@@ -272,6 +272,45 @@ TEST_F(BatchLoop, ARowsDrawingIsOpenedByItsWholeName)
     }
 }
 
+// A row's level text is run whole or the row is not run: one longer than a row holds
+// fails the row, named in the log, rather than checking against levels cut short.
+TEST_F(BatchLoop, ARowsLevelTextLongerThanARowHoldsFailsTheRow)
+{
+    const std::wstring a = path("a.dgn");
+    for (size_t length : {size_t(511), size_t(512)})
+    {
+        SCOPED_TRACE(length);
+        std::wstring levels;
+        while (levels.size() < length)
+            levels += L"1,";
+        levels.resize(length - 1);
+        levels += L"2";
+        if (list)
+            mdlStringList_destroy(list);
+        list = nullptr;
+        makeList({{a, levels}});
+        gCalls.clear();
+        stats = {};
+        if (length == 511)
+        {
+            EXPECT_EQ(0, run(false));
+            ASSERT_EQ(1u, gCalls.size());
+            EXPECT_EQ(levels, gCalls[0].levels);
+            EXPECT_EQ(0, stats.counts[SCAN_STAT_SKIPPED]);
+        }
+        else
+        {
+            EXPECT_EQ(QX_ERROR, run(false));
+            EXPECT_TRUE(gCalls.empty());
+            EXPECT_EQ(1, stats.counts[SCAN_STAT_SKIPPED]);
+            const std::string log = messages->text();
+            EXPECT_NE(std::string::npos, log.find("WARNING: The levels text of the row for '" +
+                                                  hostTesting::toUtf8(a) + "' is longer than a batch row holds"))
+                << log;
+        }
+    }
+}
+
 TEST_F(BatchLoop, WithoutAListTheReportsListRunsBuiltForTheActiveModelWhenThereIsNone)
 {
     // none yet: built for the active model, run, and gone with the run

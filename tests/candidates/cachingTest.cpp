@@ -6,6 +6,8 @@
 // scan keeps of level names and library lookups is gone with it.
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <numbers>
@@ -1519,6 +1521,130 @@ TEST_F(MatchCaching, ALibraryEditedCountsInTheNextScoresOfItsCells)
             previous = now;
         }
     flatList_destroyList(&newest);
+}
+
+/* A list after a list keeps the answers of its library lookups while what they came from
+   stands: with the libraries, caches and their folders settled, the next list asks nothing
+   again. A library rewritten, touched within its second or removed, a cache removed, the
+   list variable changed, or the settings a cache depends on changed, and the next list
+   looks up afresh, scoring as lookups made with nothing kept. */
+TEST_F(MatchCaching, AListAfterAListKeepsItsLookupsWhileWhatTheyCameFromStands)
+{
+    foresttest::Forest      own;
+    QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(own.table("CELLS"), "Group");
+    auto                    dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+    const char* const       libraries[] = {"doors.cel", "", "extra.cel;doors.cel", "doors.cel", ""};
+    for (int i = 0; i < 5; ++i)
+    {
+        cachingFeature(*dialog, 4);   // a cell checked against its library
+        std::snprintf(dialog->required.cCellNameA, sizeof dialog->required.cCellNameA, "DOOR_%d", i % 3);
+        std::strcpy(dialog->required.cCellLibraryA, libraries[i]);
+        dialog->checks.iCellName = i != 3;   // else the element's own name is looked up
+        dialog->checks.iCellLevelChecksum = i % 2;
+        foresttest::Forest::add(group, "")->dialog = *dialog;
+    }
+    own.renumber();
+    const QXLIB_ELEMENTSYMBOLOGY* door = nullptr;
+    for (const auto& r : records)
+        if (r->iElementType == CELL_HEADER_ELM && std::strcmp(r->cCellNameA, "DOOR_1") == 0)
+            door = r.get();
+    ASSERT_NE(door, nullptr);
+
+    /* a new list's scores, and the key of the answers they were made under */
+    auto scores = [&](unsigned long long* key) {
+        std::vector<Int32>    out;
+        QXLIB_LINKEDLISTNODE* list = flatList_createList(own.head, QXFEATURE_TYPE_Cell);
+        gSettings.dialog.conform.elementSymbology = *door;
+        qxList_processMembers(list, cachingWeighted, const_cast<QXLIB_ELEMENTSYMBOLOGY*>(door));
+        for (QXLIB_LINKEDLISTNODE* n = list ? list->next : nullptr; n; n = n->next)
+        {
+            const QXLIB_FLATFEATURE* m = static_cast<QXLIB_FLATFEATURE*>(n->member);
+            out.insert(out.end(), {m->score.iMatches, m->score.iMismatches, m->score.iScore});
+        }
+        if (key && list && list->next)
+        {
+            ComSymbLookupRound round(static_cast<QXLIB_FLATFEATURE*>(list->next->member)->iLookupRound);
+            *key = comSymbMatch_getLookupKey();
+        }
+        flatList_destroyList(&list);
+        return out;
+    };
+    auto afresh = [&] {
+        comSymb_setMatchCaching(false);
+        std::vector<Int32> out = scores(nullptr);
+        comSymb_setMatchCaching(true);
+        return out;
+    };
+    /* every file and folder under the libraries' folder, or the caches', an hour further back
+       each time (a cache older than its library is built again) */
+    int  hoursBack = 1000;
+    auto settle = [&](const std::filesystem::path& root) {
+        const auto when = std::filesystem::file_time_type::clock::now() - std::chrono::hours(hoursBack--);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+            std::filesystem::last_write_time(entry.path(), when);
+        std::filesystem::last_write_time(root, when);
+    };
+    const std::vector<celltest::ModelSpec> doors = {{L"DOOR_0", true}, {L"DOOR_1", true}, {L"DOOR_2", true}};
+    const std::wstring                     cellList = (cells / "doors.cel").wstring();
+    const DICTIONARY_SETTINGS_CONFIG       config = gSettings.config;
+    const struct
+    {
+        const char*           name;
+        std::function<void()> change;
+        bool                  kept;
+    } cases[] = {
+        {"nothing changed", [] {}, true},
+        {"the library rewritten",
+         [&] {
+             writeLibrary(cells / "doors.cel", {{L"DOOR_1", true}});
+             settle(cells);
+         },
+         false},
+        {"the library touched within its second",
+         [&] { std::filesystem::last_write_time(cells / "doors.cel", std::filesystem::file_time_type::clock::now()); },
+         false},
+        {"the library removed", [&] { std::filesystem::remove(cells / "doors.cel"); }, false},
+        {"another library added",
+         [&] {
+             writeLibrary(cells / "extra.cel", {{L"DOOR_0", true}, {L"DOOR_1", true}});
+             settle(cells);
+         },
+         false},
+        {"the caches removed",
+         [&] {
+             for (const auto& entry : std::filesystem::directory_iterator(dir / "cache"))
+                 std::filesystem::remove_all(entry.path());
+         },
+         false},
+        {"the list variable changed",
+         [&] {
+             hostTesting::defineCfgVar(L"MS_CELLLIST", (cells / "extra.cel").wstring().c_str(), CFGVAR_LEVEL_User);
+         },
+         false},
+        {"hidden cells counted", [] { gSettings.config.bCheckHiddenCells = 1; }, false},
+        {"font numbers in the checksums", [] { gSettings.config.bWatermarksCheckFontNums = 1; }, false},
+    };
+    for (const auto& c : cases)
+    {
+        gSettings.config = config;
+        hostTesting::defineCfgVar(L"MS_CELLLIST", cellList.c_str(), CFGVAR_LEVEL_User);
+        std::filesystem::remove(cells / "extra.cel");
+        writeLibrary(cells / "doors.cel", doors);
+        settle(cells);
+        scores(nullptr);   // the caches built
+        settle(dir / "cache");
+        unsigned long long before = 0, kept = 0, after = 0;
+        scores(&before);
+        const std::vector<Int32> first = scores(&kept);
+        EXPECT_EQ(before, kept) << c.name << ": settled, the next list asks nothing again";
+        EXPECT_EQ(afresh(), first) << c.name;
+
+        c.change();
+        const std::vector<Int32> now = scores(&after);
+        EXPECT_EQ(c.kept, after == kept) << c.name;
+        EXPECT_EQ(afresh(), now) << c.name;
+    }
+    std::filesystem::remove(cells / "extra.cel");
 }
 
 /* A candidate list's scores keep what they read of levels for that list only: a level

@@ -7,6 +7,7 @@
 #include <vector>
 #include "flatList.h"
 #include "mainSettings.h"
+#include "mdlHeap.h"
 #include "tests/common/forestFixture.h"
 #include "tests/common/matchFixture.h"
 
@@ -118,6 +119,94 @@ TEST(CandidateList, AKeptListHoldsItsOwnCopiesTakenOnce)
     QXLIB_LINKEDLISTNODE* none = nullptr;
     EXPECT_EQ(0, flatList_keepList(&none));
     EXPECT_EQ(0, flatList_keepList(nullptr));
+}
+
+// The nodes of a destroyed list serve the next list: whatever the last list went through
+// (kept, scored, swapped, a child chain or a marked node linked in by hand), the next
+// one's members borrow their features afresh, with nothing of the old members left in them,
+// and keeping it copies again (the sanitizer build catches a node freed twice or read freed).
+TEST(CandidateList, ANewListIsWholeWhateverTheLastOneWentThrough)
+{
+    using Mangle = void (*)(QXLIB_LINKEDLISTNODE*&);
+    const struct
+    {
+        const char* name;
+        Mangle      mangle;
+    } cases[] = {
+        {"kept", [](QXLIB_LINKEDLISTNODE*& l) { EXPECT_EQ(0, flatList_keepList(&l)); }},
+        {"scored and flagged",
+         [](QXLIB_LINKEDLISTNODE*& l) {
+             for (QXLIB_LINKEDLISTNODE* n = l->next; n; n = n->next)
+             {
+                 auto* m = static_cast<QXLIB_FLATFEATURE*>(n->member);
+                 m->score.iScore = 77;
+                 m->score.iMatches = 3;
+                 m->iFlags |= QXFEATURE_FLAG_Selected;
+             }
+         }},
+        {"members swapped", [](QXLIB_LINKEDLISTNODE*& l) { EXPECT_EQ(0, qxList_swapMembersByIndex(l, 1, 3)); }},
+        {"a child chain under a member",
+         [](QXLIB_LINKEDLISTNODE*& l) {
+             QXLIB_LINKEDLISTNODE* parent = l->next->next;
+             parent->firstChild = qxList_create(sizeof(QXLIB_FLATFEATURE), 0, 0, 1);
+             parent->firstChild->parent = parent;
+             EXPECT_EQ(0, flatList_keepList(&l));
+         }},
+        {"a node the caller marked in the middle",
+         [](QXLIB_LINKEDLISTNODE*& l) {
+             QXLIB_LINKEDLISTNODE* other = qxList_create(sizeof(QXLIB_FLATFEATURE), 0, 5, 0);
+             other->flags = 0;
+             other->member = dlmSystem_mdlCalloc(1, sizeof(QXLIB_FLATFEATURE));
+             other->previous = l->next;
+             other->next = l->next->next;
+             l->next->next->previous = other;
+             l->next->next = other;
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        Forest   f;
+        Feature* roads = f.table("ROADS");
+        Feature* kerbs = Forest::group(roads, "Kerbs");
+        Feature* a = Forest::add(kerbs, "A");
+        Feature* b = Forest::add(kerbs, "B");
+        Forest::add(roads, "C");
+        Forest::add(roads, "D");
+        f.renumber();
+
+        QXLIB_LINKEDLISTNODE* last = flatList_createList(f.head, QXFEATURE_TYPE_Linear);
+        ASSERT_NE(nullptr, last) << c.name;
+        c.mangle(last);
+        flatList_destroyList(&last);
+        EXPECT_EQ(nullptr, last) << c.name;
+
+        for (int round = 0; round < 2; ++round)
+        {
+            ListOwner l(flatList_createList(f.head, QXFEATURE_TYPE_Linear));
+            ASSERT_NE(nullptr, l.list) << c.name;
+            EXPECT_EQ((Names{"D", "C", "B", "A"}), members(l.list)) << c.name;
+            for (QXLIB_LINKEDLISTNODE* n = l.list->next; n; n = n->next)
+            {
+                EXPECT_EQ(nullptr, n->firstChild) << c.name;
+                ASSERT_NE(nullptr, n->previous) << c.name;   // linked both ways from the head
+                EXPECT_EQ(n, n->previous->next) << c.name;
+                EXPECT_TRUE(!n->next || n->next->previous == n) << c.name;
+                const auto* m = static_cast<QXLIB_FLATFEATURE*>(n->member);
+                EXPECT_EQ(nullptr, m->ownCopy) << c.name;
+                EXPECT_EQ(0, m->score.iScore) << c.name;
+                EXPECT_EQ(0, m->score.iMatches) << c.name;
+                EXPECT_EQ(0u, m->iFlags) << c.name;
+            }
+            QXLIB_FLATFEATURE* ma = flatList_getMemberById(l.list, a->iId);
+            ASSERT_NE(nullptr, ma) << c.name;
+            EXPECT_EQ(&a->dialog, ma->dialog) << c.name;
+            EXPECT_EQ(&kerbs->dialog, ma->pParentDialog) << c.name;
+            EXPECT_EQ(&b->dialog, flatList_getMemberById(l.list, b->iId)->dialog) << c.name;
+            EXPECT_EQ(0, flatList_keepList(&l.list)) << c.name;
+            EXPECT_NE(&a->dialog, ma->dialog) << c.name;
+            EXPECT_EQ(ma->ownCopy, ma->dialog) << c.name;
+        }
+    }
 }
 
 // One forest of every kind of node, the candidates it gives per element feature type.

@@ -907,6 +907,39 @@ TEST_F(CertifyPlacing, LevelAndReferenceListsTheWatermarkCannotHoldAreRefused)
         }
 }
 
+// The user's full name is stored whole in the watermark or the drawing is not certified:
+// a cut name would name another user.
+TEST_F(CertifyPlacing, AUserNameTheWatermarkCannotHoldIsRefused)
+{
+    const std::string saved = user.cFullNameA;
+    for (size_t length : {size_t(63), size_t(64)})
+    {
+        SCOPED_TRACE(length);
+        TearDown();
+        SetUp();
+        const std::string name(length, 'u');
+        std::strcpy(user.cFullNameA, name.c_str());
+        addMarker();
+        graphical();   // the refusal is shown
+        hostTesting::clearMessageBoxes();
+        run(true);
+        if (length == 63)
+        {
+            EXPECT_EQ(L"CERTIFIED", statuses().front()) << std::string(text.begin(), text.end());
+            wmtest::Record stored;
+            ASSERT_EQ(0, wmtest::readBack(watermarkPos(), stored.get()));
+            EXPECT_EQ(std::wstring(name.begin(), name.end()), wmtest::W(stored->user));
+            continue;
+        }
+        EXPECT_EQ(L"USER NAME TOO LONG", statuses().front()) << std::string(text.begin(), text.end());
+        EXPECT_EQ(0u, watermarkPos());
+        const std::vector<std::wstring> boxes = boxTexts();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_NE(std::wstring::npos, boxes[0].find(L"user's full name is 64 characters long")) << boxes[0];
+    }
+    std::strcpy(user.cFullNameA, saved.c_str());
+}
+
 // The loaded tables are stored whole in the watermark or the drawing is not certified: a
 // list cut to the record's field would differ from a later run's tables.
 TEST_F(CertifyPlacing, LoadedTablesTheWatermarkCannotHoldAreRefused)

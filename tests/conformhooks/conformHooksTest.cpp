@@ -334,6 +334,20 @@ protected:
                 return f;
         return nullptr;
     }
+    static int descendants(Feature* parent)
+    {
+        int n = 0;
+        for (Feature* f = parent ? parent->pFirstChild : nullptr; f; f = f->pNext)
+            n += 1 + descendants(f);
+        return n;
+    }
+    static bool holds(Feature* parent, const char* name)
+    {
+        for (Feature* f = parent ? parent->pFirstChild : nullptr; f; f = f->pNext)
+            if (std::strcmp(f->dialog.cNameA, name) == 0 || holds(f, name))
+                return true;
+        return false;
+    }
     static int children(Feature* parent)
     {
         int n = 0;
@@ -369,6 +383,53 @@ TEST_F(Suggestions, FiledUnderUserModelAndTable)
     record.loginName[0] = L'\0';
     ASSERT_EQ(QX_SUCCESS, file());
     EXPECT_TRUE(child(child(child(table, "site.dgn, Default"), "ROADS"), "Narrow kerb"));
+}
+
+// The groups and the feature are named by the whole names or not made: a name a feature
+// cannot hold (254 characters) refuses the suggestion before anything is made.
+TEST_F(Suggestions, ANameLongerThanAFeatureHoldsIsRefusedWithNothingMade)
+{
+    struct Case
+    {
+        const char* label;
+        WChar*      field;
+        size_t      extra;   // characters the name adds to the field's text (the user's " (x)")
+    };
+    const Case cases[] = {
+        {"the model", record.modelName, 0},
+        {"the table", record.tableName, 0},
+        {"the feature", record.name, 0},
+        {"the user", record.loginName, 4},
+    };
+    std::wcscpy(record.fullName, L"x");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::wstring saved = c.field;
+        for (size_t length : {size_t(254), size_t(255)})
+        {
+            SCOPED_TRACE(length);
+            std::wcscpy(c.field, std::wstring(length - c.extra, L'n').c_str());
+            std::string expected(length - c.extra, 'n');
+            if (c.extra)
+                expected += " (x)";
+            Feature* before = featureTable_getSuggestionTable(gSettings.featureForest);
+            const int made = before ? descendants(before) : 0;
+            const int status = file();
+            Feature* table = featureTable_getSuggestionTable(gSettings.featureForest);
+            if (length == 254)
+            {
+                EXPECT_EQ(QX_SUCCESS, status);
+                EXPECT_TRUE(holds(table, expected.c_str()));
+            }
+            else
+            {
+                EXPECT_EQ(QX_ERROR, status);
+                EXPECT_EQ(made, table ? descendants(table) : 0);
+            }
+        }
+        std::wcscpy(c.field, saved.c_str());
+    }
 }
 
 TEST_F(Suggestions, ClosingAsksToExportAndNoDropsOnlyTheSuggestions)

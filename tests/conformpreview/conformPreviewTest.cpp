@@ -372,7 +372,7 @@ TEST_F(ConformPreviewTest, SharedCellDefinitionIsNeitherPreviewedNorExplained)
 void writeLibrary(const std::filesystem::path& path)
 {
     DgnFileP lib = nullptr;
-    ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&lib, path.wstring().c_str(), true));
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&lib, hostTesting::fromUtf8(path.string()).c_str(), true));
     int parts = 1;
     for (const wchar_t* name : {L"DOOR", L"GATE"})
     {
@@ -439,6 +439,55 @@ TEST_F(ConformPreviewTest, ClickChoosesThePreviewCellOfACandidateLeavingItOpen)
     EXPECT_STREQ("", gSettings.dialog.conform.chooseCell.cCellNameA);
     EXPECT_STREQ("DOOR", shownCell());
     hostTesting::closeCellLibraries();
+}
+
+// A library found for the cell previews it whatever its path: one the candidate's 8-bit
+// library field cannot hold exactly (a letter outside its code page) is not named by a
+// changed path that names no file; the cell is taken from the library found.
+TEST_F(ConformPreviewTest, ACellOfALibraryWhosePathTheFieldCannotHoldPreviews)
+{
+    struct Case
+    {
+        const char* label;
+        std::string folder;   // UTF-8, as the host names files
+    };
+    const std::string longest(255 - temp.path().string().size() - 2 - std::string("doors.cel").size(), 'a');
+    const Case cases[] = {
+        {"a path of the code page", "Kerbs"},
+        {"the longest path", longest},
+        {"a Greek letter", "\xce\xa9mega"},
+        {"a Chinese one", "\xe4\xb8\x80"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::filesystem::path folder = temp.path() / c.folder;
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path library = folder / "doors.cel";
+        writeLibrary(library);
+        ASSERT_EQ(SUCCESS,
+                  mdlCell_attachLibrary(nullptr, hostTesting::fromUtf8(library.string()).c_str(), nullptr, false));
+        MSElementDescr* placed = nullptr;
+        MSElementDescr* tags = nullptr;
+        const DPoint3d  origin{0, 0, 0};
+        ASSERT_EQ(0, qxCell_getElmDscrWithTags(&placed, &tags, L"DOOR", &origin, nullptr, nullptr, 0, false, false,
+                                               false, model, false));
+        mdlElmdscr_freeAll(&tags);
+        const UInt32 pos = mdlElmdscr_add(placed);
+        mdlElmdscr_freeAll(&placed);
+
+        QXLIB_SYMBOLOGYFEATURE* door = Forest::add(roads, "Door", 0, QXFEATURE_TYPE_Cell);
+        door->dialog.checks.iCellName = 1;
+        std::strcpy(door->dialog.required.cCellNameA, "DOOR");
+        stopAtPosition(pos, {door});
+        listAnyway(door);
+        // the cell drawn, not a placeholder saying it was not found
+        const std::vector<std::wstring> shown = drawn(CONFORMDIALOG_ITEM_PreviewChange);
+        ASSERT_EQ(1u, shown.size()) << (shown.empty() ? L"" : shown.back());
+        EXPECT_EQ(0u, shown[0].rfind(L"element ", 0)) << shown[0];
+        mdlDialog_closeCommandQueue(dialog());
+        hostTesting::closeCellLibraries();
+    }
 }
 
 // ---- balloons ----

@@ -528,6 +528,72 @@ TEST_F(CsvImport, QuotedLineBreaksEncodingsAndRefusedRows)
     EXPECT_NE(std::string::npos, log.find("line 8 refused: NUL character")) << log;
 }
 
+// A cell fits its feature field exactly or its line is refused, naming the column; nothing
+// of a refused line is kept cut.
+TEST_F(CsvImport, ACellLongerThanItsFieldRefusesItsLineNamingTheColumn)
+{
+    using Field = std::function<std::string(const Feature&)>;
+    struct Case
+    {
+        const char*      label;
+        int              type;
+        std::string      atLimit;    // the cell that fits exactly
+        std::string      oneOver;    // one character more
+        Field            field;      // what the fitting cell became
+        std::string      expected;   // the field's text; the cell when empty
+        const char*      column;     // the message's column text
+        bool             quoted = false;
+    };
+    const std::string r255 = std::string(255, '1'), r256 = std::string(256, '1');
+    const Case cases[] = {
+        {"a description", 3, std::string(254, 'd'), std::string(255, 'd'),
+         [](const Feature& f) { return std::string(f.dialog.cDescrA); }, "", "column 2 (Description)"},
+        {"a quoted description", 3, std::string(254, 'd'), std::string(255, 'd'),
+         [](const Feature& f) { return std::string(f.dialog.cDescrA); }, "", "column 2 (Description)", true},
+        {"a cell library", 17, std::string(255, 'c'), std::string(256, 'c'),
+         [](const Feature& f) { return std::string(f.dialog.required.cCellLibraryA); }, "",
+         "column 2 (Cell Library)"},
+        {"tag values", 30, std::string(511, 'v'), std::string(512, 'v'),
+         [](const Feature& f) { return std::string(f.dialog.required.cTagValuesA); }, "", "column 2 (Tag Values)"},
+        {"a line style", 7, std::string(63, 's'), std::string(64, 's'),
+         [](const Feature& f) { return std::string(f.dialog.required.cLineStyleA); }, "", "column 2 (Line Style)"},
+        {"a level range", 35, r255, r256, [](const Feature& f) { return std::string(f.dialog.cLevelRangeA); }, "",
+         "column 2 (Level Range)"},
+        // a long range is not a long name: the name is the value before it
+        {"a level's value and range", 4, "Edge [" + r255 + "]", "Edge [" + r256 + "]",
+         [](const Feature& f) { return std::string(f.dialog.required.cLevelNameA) + "|" + f.dialog.cLevelRangeA; },
+         "Edge|" + r255, "column 2 (Level)"},
+        {"a style's value and range", 7, "0 [" + r255 + "]", "0 [" + r256 + "]",
+         [](const Feature& f) { return std::string(f.dialog.cStyleRangeA); }, r255, "column 2 (Line Style)"},
+        {"a text style's range", 8, "Notes [" + r255 + "]", "Notes [" + r256 + "]",
+         [](const Feature& f) { return std::string(f.dialog.required.cTextStyleA) + "|" + f.dialog.cTextStyleRangeA; },
+         "Notes|" + r255, "column 2 (Text Style)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        reloadTables();
+        ASSERT_TRUE(hostTesting::selectRow(FTEDIALOG_ID, RTYPE_ListBox, FTEDIALOG_LISTBOX, -1));
+        hostTesting::clearMessageBoxes();
+        auto cell = [&c](const std::string& text) { return c.quoted ? "\"" + text + "\"" : text; };
+        const fs::path path = write("long.csv", "Fits," + cell(c.atLimit) + "\nOver," + cell(c.oneOver) + "\n");
+        const int      types[] = {2, c.type};
+        EXPECT_EQ(QX_SUCCESS, fileCSV_importReadCSVFile(forest.head, path.wstring().c_str(), 2, "{Comma}", "\"", "",
+                                                        "", 0, types, nullptr, 0, 0, "Windows-1252"));
+        EXPECT_EQ("ROADS(Kerbs(Kerb,Kerb Dashed),Centre Line,Fits),BUILDINGS(Door,Label)", shape());
+        if (const Feature* fits = find("Fits")) {
+            EXPECT_EQ(c.expected.empty() ? c.atLimit : c.expected, c.field(*fits));
+        }
+        EXPECT_EQ(1u, hostTesting::messageBoxes().size());
+        if (hostTesting::messageBoxes().size() != 1)
+            continue;
+        const std::string why = std::string("line 2: ") + c.column + " longer than its field holds";
+        EXPECT_EQ(L"1 row(s) of the CSV file were not imported:\n '" + path.wstring() + L"'\n\n" +
+                      std::wstring(why.begin(), why.end()),
+                  hostTesting::messageBoxes()[0].text);
+    }
+}
+
 TEST_F(CsvImport, AFileThatCannotBeOpenedReadsNothing)
 {
     const int types[] = {2, 4};

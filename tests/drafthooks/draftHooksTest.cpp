@@ -305,6 +305,71 @@ TEST_F(DraftHooks, MenuBarPicks)
     EXPECT_EQ(kerbs->iId, gSettings.dialog.draft.iActiveFeatureID);
 }
 
+// A feature's item names the active feature and key-in whole or drafts nothing: a label
+// or key-in longer than the drafting settings hold is refused, the active ones kept.
+TEST_F(DraftHooks, AMenuItemTooLongForTheActiveFeatureDraftsNothing)
+{
+    MSDialog* db = openDraft(400, 0);
+    ASSERT_NE(nullptr, db);
+    constexpr Int32 kMenu = 7002;
+    const size_t nameMax = sizeof gSettings.dialog.draft.cActiveFeatureNameA - 1;
+    const size_t keyinMax = sizeof gSettings.dialog.draft.cActiveKeyinA - 1;
+    const std::wstring keyinHead = L"place line ";
+    struct Case
+    {
+        const char* label;
+        size_t      nameLength, keyinLength;
+        bool        drafted;
+    } cases[] = {
+        {"a name and key-in the settings hold", nameMax, keyinMax, true},
+        {"a name one over", nameMax + 1, 20, false},
+        {"a key-in one over", 20, keyinMax + 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        MSDialog* open = nullptr;
+        for (Int32 id = 400; !open && id < 430; ++id)
+            open = mdlDialog_find(id, nullptr);
+        ASSERT_NE(nullptr, open);
+        RawItemHdr* bar = mdlDialog_itemGetByTypeAndId(open, RTYPE_MenuBar, kMenuBarId, 0)->rawItemP;
+        MenuRef* menu = mdlDialog_menuBarFindMenu(bar, RTYPE_PulldownMenu, kMenu);
+        if (!menu)
+        {
+            const PulldownMenuRsc pulldown = {kMenu, L"Long", nullptr, 0};
+            ASSERT_EQ(SUCCESS, mdlDialog_menuBarInsertMenu(bar, &pulldown, -1));
+            menu = mdlDialog_menuBarFindMenu(bar, RTYPE_PulldownMenu, kMenu);
+        }
+        ASSERT_NE(nullptr, menu);
+        const std::wstring label(c.nameLength, L'n');
+        const std::wstring keyin = keyinHead + std::wstring(c.keyinLength - keyinHead.size(), L'k');
+        TextPDMItemInsert item{};
+        item.label = label.c_str();
+        item.searchId = int(&c - cases) + 1;
+        item.hookId = DRAFTHOOKS_HOOK_Pulldown;
+        item.itemArg = kerb->iId;
+        item.commandString = keyin.c_str();
+        ASSERT_EQ(SUCCESS, mdlDialog_textPDMItemIns(menu, -1, &item));
+
+        std::strcpy(gSettings.dialog.draft.cActiveFeatureNameA, "before");
+        std::strcpy(gSettings.dialog.draft.cActiveKeyinA, "before");
+        hostTesting::clearKeyins();
+        std::string error;
+        ASSERT_TRUE(hostTesting::chooseMenuItem(kMenu, item.searchId, &error)) << error;
+        if (c.drafted)
+        {
+            EXPECT_EQ(std::string(label.begin(), label.end()), gSettings.dialog.draft.cActiveFeatureNameA);
+            EXPECT_EQ(std::string(keyin.begin(), keyin.end()), gSettings.dialog.draft.cActiveKeyinA);
+        }
+        else
+        {
+            EXPECT_STREQ("before", gSettings.dialog.draft.cActiveFeatureNameA);
+            EXPECT_STREQ("before", gSettings.dialog.draft.cActiveKeyinA);
+            EXPECT_TRUE(sentKeyins().empty());
+        }
+    }
+}
+
 } // namespace drafthookstest
 
 namespace drafthookstest {

@@ -124,6 +124,34 @@ TEST_F(BrandLoad, DisciplineOutsideTheUsersLockIsNotLoaded)
     EXPECT_STREQ("Roads", gSettings.login.Discipline);
 }
 
+// The login keeps a brand's discipline of up to 127 characters: a longer one is not loaded
+// rather than kept cut, which would name another discipline.
+TEST_F(BrandLoad, ADisciplineTheLoginCannotKeepWholeIsNotLoaded)
+{
+    for (size_t length : {size_t(127), size_t(128)})
+    {
+        SCOPED_TRACE(length);
+        const std::wstring name(length, L'k');
+        fs::create_directories(disciplines / name);
+        dgnData_deleteAllDisciplineDataInDGN();
+        brand(L"Main", name.c_str(), L"", L"ROADS");
+        const Outcome out = load(false);
+        if (length == 127)
+        {
+            EXPECT_EQ(QX_SUCCESS, out.status);
+            EXPECT_FALSE(out.notAvailable);
+            EXPECT_EQ(std::string(name.begin(), name.end()), gSettings.login.Discipline);
+        }
+        else
+        {
+            EXPECT_EQ(QX_ERROR, out.status);
+            EXPECT_TRUE(out.notAvailable);
+            EXPECT_STREQ("Roads", gSettings.login.Discipline);
+        }
+        std::strcpy(gSettings.login.Discipline, "Roads");
+    }
+}
+
 TEST_F(BrandLoad, HintsFollowTheUsersRights)
 {
     brand(L"Old", L"Roads", L"", L"ROADS");

@@ -451,6 +451,43 @@ TEST_F(Markers, APlacementWithoutPositionIsReportedInTheMessageCentre)
     EXPECT_EQ(before, cellPositions().size());
 }
 
+// A marker stores the user's full name whole or is not placed: a name of 63 characters is
+// stored, one of 64 places no cell and says why.
+TEST_F(Markers, AUserNameTheMarkerCannotHoldPlacesNoMarker)
+{
+    const std::string saved = gSettings.currentUser.cFullNameA;
+    for (size_t length : {size_t(63), size_t(64)})
+    {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'a');
+        std::strcpy(gSettings.currentUser.cFullNameA, name.c_str());
+        confirmSelector();
+        cmd_quillmarsh_watermark_placecertifymarker(L"");
+        ASSERT_EQ(hostTesting::ToolRecord::Primitive, hostTesting::tool().kind);
+        const size_t before = cellPositions().size();
+        hostTesting::clearEvents();
+        ASSERT_TRUE(hostTesting::dataPoint({1, 1, 0}));
+        bool refused = false;
+        for (const auto& e : hostTesting::events())
+            refused |= e.kind == hostTesting::HostEvent::MessageCentre &&
+                       e.text.rfind(L"ERROR: Can't place marker cell: the watermark cell name or the user's name", 0) ==
+                           0;
+        if (length == 63)
+        {
+            EXPECT_FALSE(refused);
+            ASSERT_EQ(before + 1, cellPositions().size());
+            EXPECT_EQ(std::wstring(name.begin(), name.end()), readMarker(model, lastPlaced()).user);
+        }
+        else
+        {
+            EXPECT_TRUE(refused);
+            EXPECT_EQ(before, cellPositions().size());
+        }
+        EXPECT_EQ(hostTesting::ToolRecord::None, hostTesting::tool().kind);   // the placement ended
+    }
+    std::strcpy(gSettings.currentUser.cFullNameA, saved.c_str());
+}
+
 TEST_F(Markers, AResetOrAnotherCommandEndsThePlacement)
 {
     for (bool viaReset : {true, false})

@@ -261,15 +261,30 @@ TEST_F(WatermarkWrite, MarkerRecords)
         EXPECT_EQ(c.after, marker->markerFlags) << c.kind << c.option1 << c.option2 << " from " << c.before;
     }
 
-    /* strings cut to their stored lengths; the record reads back from its linkage */
+    /* strings at their stored lengths are kept whole; one character more refuses the
+       record, which stays as it was */
+    const size_t limits[4] = {31, 63, 127, 63};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        std::basic_string<TChar> texts[4] = {TEXT("a"), TEXT("b"), TEXT("c"), TEXT("d")};
+        auto record = std::make_unique<WATERMARK_MARKER_INFO>();
+        texts[i].assign(limits[i], TEXT('x'));
+        ASSERT_EQ(0, marker_buildInfo(record.get(), texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
+                                      texts[3].c_str(), 1, 0, 0));
+        const TChar* fields[4] = {record->string1, record->string2, record->string3, record->string4};
+        EXPECT_EQ(limits[i], W(fields[i]).size());
+        const WATERMARK_MARKER_INFO before = *record;
+        texts[i].append(1, TEXT('y'));
+        EXPECT_EQ(QX_ERROR, marker_buildInfo(record.get(), texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
+                                             texts[3].c_str(), 0, 1, 1));
+        EXPECT_EQ(0, std::memcmp(&before, record.get(), sizeof before));
+    }
+
+    /* the record reads back from its linkage */
     auto marker = std::make_unique<WATERMARK_MARKER_INFO>();
-    const std::basic_string<TChar> longest(200, TEXT('x'));
-    ASSERT_EQ(0, marker_buildInfo(marker.get(), longest.c_str(), longest.c_str(), longest.c_str(), longest.c_str(), 1,
-                                  0, 0));
-    EXPECT_EQ(31u, W(marker->string1).size());
-    EXPECT_EQ(63u, W(marker->string2).size());
-    EXPECT_EQ(127u, W(marker->string3).size());
-    EXPECT_EQ(63u, W(marker->string4).size());
+    const std::basic_string<TChar> s31(31, TEXT('x')), s63(63, TEXT('y')), s127(127, TEXT('z'));
+    ASSERT_EQ(0, marker_buildInfo(marker.get(), s31.c_str(), s63.c_str(), s127.c_str(), s63.c_str(), 1, 0, 0));
     std::vector<UInt8> bytes = built([&](UInt8** data, int* length) {
         return marker_buildUserLinkage(marker.get(), data, length);
     });
@@ -659,11 +674,14 @@ TEST_F(Filling, ReferenceTotalsTheirLogAndTheTextLimits)
 {
     const Int32 counts[3] = {12, 3, 4};
     const UInt32 checksums[3] = {0x10, 0x20, 0x30};
-    const std::basic_string<TChar> longText(600, TEXT('t'));
+    using Text = std::basic_string<TChar>;
+    const Text longText(600, TEXT('t'));
+    const Text user(63, TEXT('u')), excluded(254, TEXT('x')), versions(255, TEXT('v'));
     Record w;
     comLog_beginLog(TEXT("Certification"), 2);
-    ASSERT_EQ(0, waterMarkInfo_build1(w.get(), counts, checksums, longText.c_str(), longText.c_str(),
-                                      longText.c_str(), longText.c_str(), 3, 1));
+    // the table list is cut to its field; the other texts fit exactly
+    ASSERT_EQ(0, waterMarkInfo_build1(w.get(), counts, checksums, user.c_str(), longText.c_str(), excluded.c_str(),
+                                      versions.c_str(), 3, 1));
     comLog_endLog(TEXT("Certification"), 2);
     EXPECT_EQ(421, w->version);
     EXPECT_EQ(12, w->masterElementCount);
@@ -676,6 +694,27 @@ TEST_F(Filling, ReferenceTotalsTheirLogAndTheTextLimits)
     EXPECT_EQ(255u, W(w->featureTables).size());
     EXPECT_EQ(254u, W(w->excludedCells).size());
     EXPECT_EQ(255u, W(w->dictVersions).size());
+
+    // one character more of the user, the exclusion list or the versions refuses the record
+    struct Over
+    {
+        const char* label;
+        Text        user, excluded, versions;
+    };
+    const Over overs[] = {
+        {"user", user + TEXT("u"), excluded, versions},
+        {"exclusion list", user, excluded + TEXT("x"), versions},
+        {"versions", user, excluded, versions + TEXT("v")},
+    };
+    for (const Over& o : overs)
+    {
+        SCOPED_TRACE(o.label);
+        Record kept;
+        kept->version = 7;
+        EXPECT_EQ(QX_ERROR, waterMarkInfo_build1(kept.get(), counts, checksums, o.user.c_str(), TEXT("ROADS"),
+                                                 o.excluded.c_str(), o.versions.c_str(), 3, 1));
+        EXPECT_EQ(7, kept->version);   // untouched
+    }
 
     const std::string log = qmlog::untimed(qmlog::readFile(general()));
     for (const char* line : {"T> [1] Watermark ref elements: 3, checksum 00000020\n",

@@ -105,19 +105,29 @@ std::vector<TChar> tcharOf(const WChar* text)
     return out;
 }
 
-/* Copies a text into a fixed field, cut to fit; null copies nothing. */
-void copyW(WChar* field, size_t size, const WChar* text)
+/* Copies a text into a fixed field (null: empty); false, the field empty, for a text
+   longer than the field holds. */
+bool copyW(WChar* field, size_t size, const WChar* text)
 {
     field[0] = 0;
-    if (text)
-        std::wcsncat(field, text, size - 1);
+    if (!text)
+        return true;
+    if (std::wcslen(text) >= size)
+        return false;
+    std::wcscpy(field, text);
+    return true;
 }
 
-void copyT(TChar* field, size_t size, const WChar* text)
+bool copyT(TChar* field, size_t size, const WChar* text)
 {
     std::memset(field, 0, size * sizeof(TChar));
-    if (text)
-        qxTChar_fromwcs(field, text, size - 1);
+    if (!text)
+        return true;
+    const std::vector<TChar> whole = tcharOf(text);
+    if (qxTChar_strlen(whole.data()) >= size)
+        return false;
+    std::memcpy(field, whole.data(), (qxTChar_strlen(whole.data()) + 1) * sizeof(TChar));
+    return true;
 }
 
 bool graphical()
@@ -206,7 +216,7 @@ bool openOutputFile(QXTextFile* out, const WChar* path)
 std::wstring rowLevels(const WChar* levels)
 {
     if (levels && *levels)
-        return std::wstring(levels).substr(0, LEVELS_MAX);
+        return levels;   /* whole: the row refuses a text longer than it holds */
     WChar built[LEVELS_MAX + 1] = L"";
     const std::wstring text = wideOfA(gSettings.dialog.conform.cLevelDescrA);
     dialog_levelStringSetByMode(qxDgnFile_getActiveModel(), built, gSettings.dialog.conform.iDefaultLevelMode,
@@ -424,15 +434,34 @@ int batch_processDesignFile(const WChar* databaseName, const WChar* fileDsnDirs,
 
     auto                record = std::make_unique<BATCH_PROCESS_Args>();
     BATCH_PROCESS_Args* context = record.get();
-    copyW(context->cReportDatabase, std::size(context->cReportDatabase), databaseName);
-    copyW(context->cReportDsnDir, std::size(context->cReportDsnDir), reportFileDsnDirs);
-    copyW(context->cDesignFile, std::size(context->cDesignFile), designFile);
-    copyW(context->cLevels, std::size(context->cLevels), levels);
-    copyT(context->cReport, std::size(context->cReport), reportName);
-    copyT(context->cReportName, std::size(context->cReportName), userReportName);
+    /* the row's texts whole or the row is not run: a cut design file or level text would
+       report against another */
+    const char* tooLong = !copyW(context->cReportDatabase, std::size(context->cReportDatabase), databaseName)
+                              ? "reporting database"
+                          : !copyW(context->cReportDsnDir, std::size(context->cReportDsnDir), reportFileDsnDirs)
+                              ? "File DSN folders"
+                          : !copyW(context->cDesignFile, std::size(context->cDesignFile), designFile) ? "design file"
+                          : !copyW(context->cLevels, std::size(context->cLevels), levels)             ? "levels"
+                          : !copyT(context->cReport, std::size(context->cReport), reportName)          ? "report"
+                          : !copyT(context->cReportName, std::size(context->cReportName), userReportName)
+                              ? "report name"
+                          : !copyW(context->cMasterFile, std::size(context->cMasterFile), masterFile) ? "master file"
+                          : !copyW(context->cFileDsnDir, std::size(context->cFileDsnDir), fileDsnDirs)
+                              ? "File DSN folders"
+                          : !copyW(context->cFeatureTables, std::size(context->cFeatureTables), featureTables)
+                              ? "feature tables"
+                          : !copyW(context->cPlotShapes, std::size(context->cPlotShapes), plotShapes) ? "plot shapes"
+                                                                                                       : nullptr;
+    if (tooLong)
+    {
+        errorMsg_logInfoV(TEXT("WARNING: The %") QX_PRI_A TEXT(" text of the row for '%ls' is longer than a batch ")
+                              TEXT("row holds; the row is not processed."),
+                          tooLong, designFile);
+        countStat(statistics, SCAN_STAT_SKIPPED);
+        return QX_ERROR;
+    }
     context->piFileErrors = errors;
     context->piModels = third;
-    copyW(context->cMasterFile, std::size(context->cMasterFile), masterFile);
     /* the parser writes a terminator after its longest file and model */
     wchar_t rowFile[QXDGNFILE_FILENAME_SIZE + 1] = L"", masterPath[QXDGNFILE_FILENAME_SIZE + 1] = L"";
     wchar_t rowModel[QXDGNFILE_MODELNAME_SIZE + 1] = L"", masterModel[QXDGNFILE_MODELNAME_SIZE + 1] = L"";
@@ -443,9 +472,6 @@ int batch_processDesignFile(const WChar* databaseName, const WChar* fileDsnDirs,
     context->bCertify = certify;
     context->iListPosition = rowNumber;
     context->iListCount = rowCount;
-    copyW(context->cFileDsnDir, std::size(context->cFileDsnDir), fileDsnDirs);
-    copyW(context->cFeatureTables, std::size(context->cFeatureTables), featureTables);
-    copyW(context->cPlotShapes, std::size(context->cPlotShapes), plotShapes);
     context->iReferenceId = referenceId;
     context->pOutputFile = outputFile;
     context->bReportRun = reportRun;

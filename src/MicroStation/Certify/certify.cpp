@@ -855,6 +855,14 @@ int checkDifferingSettings(FileRun& f, const WATERMARK_INFO& w)
     return 0;
 }
 
+/* the loaded tables' versions whole, as far as their builder goes */
+std::wstring currentDictVersions()
+{
+    std::vector<wchar_t> text(2048, L'\0');
+    ftm_getCurrentDictVersions(text.data(), int(text.size()));
+    return text.data();
+}
+
 /* The new record from the walk's slots. */
 /* an unset configuration list is an empty one */
 const TChar* orEmpty(const TChar* list)
@@ -872,8 +880,7 @@ bool buildRecord(WATERMARK_INFO* rec, const CERTIFY_RUN& run, const UserProfile*
         counts[i] = run.slot[i].count;
         checksums[i] = run.slot[i].checksumA;
     }
-    wchar_t dict[256] = L"";
-    ftm_getCurrentDictVersions(dict, 256);
+    const std::wstring  dict = currentDictVersions();
     const std::wstring& exclusions = run.combinedExclusions.empty() ? run.currentExclusions : run.combinedExclusions;
     const DICTIONARY_SETTINGS_CONFIG& c = gSettings.config;
     WATERMARK_CERTIFY_OPTIONS o = run.options;
@@ -968,6 +975,28 @@ int placeAll(FileRun& f, bool replaceWatermarks, const UserProfile* user, const 
                            int(room)),
                     MSGBOX_ICON_CRITICAL);
         f.status(L"EXCLUSION CELL LIST TOO LONG");
+        return QX_ERROR;
+    }
+    /* the user and the tables' versions whole: a record naming another user or versions
+       cut would certify what was not checked */
+    const size_t userChars = std::char_traits<TChar>::length(tOfWide(wideOfA(user ? user->cFullNameA : "")).data());
+    if (userChars > WATERMARK_USER_CHARS)
+    {
+        showMessage(format(L"ERROR: Certification failure - the user's full name is %d characters long, and a "
+                           L"watermark holds only %d.\n\nPlease shorten the name.",
+                           int(userChars), int(WATERMARK_USER_CHARS)),
+                    MSGBOX_ICON_CRITICAL);
+        f.status(L"USER NAME TOO LONG");
+        return QX_ERROR;
+    }
+    const size_t versionChars = std::char_traits<TChar>::length(tOfWide(currentDictVersions()).data());
+    if (versionChars > WATERMARK_DICT_VERSIONS_CHARS)
+    {
+        showMessage(format(L"ERROR: Certification failure - the versions of the loaded feature tables are %d "
+                           L"characters long, and a watermark holds only %d.\n\nPlease load fewer tables.",
+                           int(versionChars), int(WATERMARK_DICT_VERSIONS_CHARS)),
+                    MSGBOX_ICON_CRITICAL);
+        f.status(L"FEATURE TABLE VERSIONS TOO LONG");
         return QX_ERROR;
     }
     /* the loaded tables as the record keeps them: a cut list would not hold the tables of

@@ -48,12 +48,14 @@ static void insertCut(UInt8** data, UInt64* size, const TChar* text, size_t maxC
     qxData_insertString(data, size, cut);
 }
 
-/* at most maxChars characters into a field of maxChars + 1 */
-static void copyCut(TChar* field, const TChar* text, size_t maxChars)
+/* the text into a field of maxChars + 1; a text that fits, as the caller checked */
+static void copyWhole(TChar* field, const TChar* text, size_t maxChars)
 {
     qxTChar_copyN(field, text ? text : TEXT(""), maxChars);
     field[maxChars] = 0;
 }
+
+static bool fitsIn(const TChar* text, size_t maxChars) { return !text || qxTChar_strlen(text) <= maxChars; }
 
 #define MARKER_FLAG_BUILT   0x0001
 #define MARKER_FLAG_KIND    0x0008
@@ -65,10 +67,13 @@ int marker_buildInfo(WATERMARK_MARKER_INFO* marker, const TChar* string1, const 
 {
     if (!marker)
         return QX_SUCCESS;
-    copyCut(marker->string1, string1, 31);
-    copyCut(marker->string2, string2, 63);
-    copyCut(marker->string3, string3, 127);
-    copyCut(marker->string4, string4, 63);
+    /* a stored marker naming a cut cell or user would stand for another */
+    if (!fitsIn(string1, 31) || !fitsIn(string2, 63) || !fitsIn(string3, 127) || !fitsIn(string4, 63))
+        return QX_ERROR;
+    copyWhole(marker->string1, string1, 31);
+    copyWhole(marker->string2, string2, 63);
+    copyWhole(marker->string3, string3, 127);
+    copyWhole(marker->string4, string4, 63);
     UInt16 flags = marker->markerFlags & UInt16(~(MARKER_FLAG_KIND | MARKER_FLAG_OPTION1 | MARKER_FLAG_OPTION2));
     flags |= MARKER_FLAG_BUILT;
     if (kind)
@@ -509,17 +514,22 @@ static double placedScale()
     return scale;
 }
 
-/* the marker record on the placed cell, which is locked */
-static void attachMarkerRecord(MSElementDescr** cell, UInt32 pos)
+/* the marker record of the user's watermark cell and name; QX_ERROR when either is longer
+   than the record holds */
+static int buildMarkerRecord(WATERMARK_MARKER_INFO* record)
 {
     TChar watermark[MARKER_NAME_CHARS], configured[MARKER_CELL_CHARS], user[128];
     qxData_textFromCp1252Field(configured, MARKER_CELL_CHARS, gSettings.currentUser.cWatermarkCellA,
                                sizeof gSettings.currentUser.cWatermarkCellA);
     expandInto(watermark, configured, MARKER_NAME_CHARS);
     qxData_textFromCp1252Field(user, 128, gSettings.currentUser.cFullNameA, sizeof gSettings.currentUser.cFullNameA);
-    WATERMARK_MARKER_INFO record{};
-    marker_buildInfo(&record, watermark, user, TEXT(""), TEXT(""), s_placement.kind, s_placement.option1,
-                     s_placement.option2);
+    return marker_buildInfo(record, watermark, user, TEXT(""), TEXT(""), s_placement.kind, s_placement.option1,
+                            s_placement.option2);
+}
+
+/* the marker record on the placed cell, which is locked */
+static void attachMarkerRecord(MSElementDescr** cell, UInt32 pos, const WATERMARK_MARKER_INFO& record)
+{
     UInt8* linkage = nullptr;
     int bytes = 0;
     if (marker_buildUserLinkage(&record, &linkage, &bytes) == QX_SUCCESS && linkage)
@@ -540,6 +550,17 @@ static void markerPlacementDataPoint(DPoint3d* point, int view)
     RotMatrix rotation;
     placementRotation(&rotation, view);
     const DPoint3d scales = {scale, scale, scale};
+    WATERMARK_MARKER_INFO record{};
+    if (buildMarkerRecord(&record) != QX_SUCCESS)
+    {
+        /* nothing placed: a marker without its whole record would certify another cell */
+        mdlOutput_messageCenter(OUTPUTMESSAGE_PRIORITY_Error,
+                                L"ERROR: Can't place marker cell: the watermark cell name or the user's name is "
+                                L"longer than a marker holds.",
+                                nullptr, OUTPUTMESSAGE_ALERT_Balloon);
+        endPlacement();
+        return;
+    }
     certify_blockWatermarks();
     const int placed = mdlCell_placeCell(point, &scales, s_placement.option2 != 0, &rotation, nullptr, 0, false, 0,
                                          0, s_placement.cellName, nullptr);
@@ -551,7 +572,7 @@ static void markerPlacementDataPoint(DPoint3d* point, int view)
         MSElementDescr* cell = nullptr;
         if (mdlElmdscr_read(&cell, UInt32(placed), mdlModelRef_getActive(), 0, nullptr) && cell)
         {
-            attachMarkerRecord(&cell, UInt32(placed));
+            attachMarkerRecord(&cell, UInt32(placed), record);
             mdlElmdscr_freeAll(&cell);
         }
     }

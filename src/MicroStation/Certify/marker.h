@@ -5,10 +5,11 @@
 #include "qxTypes.h"
 
 struct WATERMARK_MARKER_INFO;
-/* Fills the stored part of a marker record: the four strings cut to 31, 63, 127 and 63
-   characters (null: empty), and in the flags word bit 0, bit 3 the kind (0 certify,
+/* Fills the stored part of a marker record: the four strings of at most 31, 63, 127 and
+   63 characters (null: empty), and in the flags word bit 0, bit 3 the kind (0 certify,
    1 signature), bits 4 and 5 the two placement options; its other bits are kept.
-   A null record is ignored. Always 0. */
+   A null record is ignored (0). QX_ERROR, the record unchanged, when a string is longer
+   than its field holds; else 0. */
 int marker_buildInfo(WATERMARK_MARKER_INFO* marker, const TChar* string1, const TChar* string2,
                      const TChar* string3, const TChar* string4, int kind, int option1, int option2);
 /* The marker record as a sub-type 16 linkage in a new host block (freed by the caller).

@@ -1037,13 +1037,19 @@ int waterMarkInfo_build1(WATERMARK_INFO* info, const Int32* counts, const UInt32
 {
     if (!info || !counts || !checksums || modelCount < 1)
         return QX_ERROR;
+    /* refused whole: a record with a cut user, exclusion list or versions stands for
+       another certification */
+    auto fits = [](const TChar* text, size_t chars) { return !text || qxTChar_strlen(text) <= chars; };
+    if (!fits(user, WATERMARK_USER_CHARS) || !fits(excludedCells, WATERMARK_EXCLUSION_LIST_CHARS) ||
+        !fits(dictVersions, WATERMARK_DICT_VERSIONS_CHARS))
+        return QX_ERROR;
     watermarkUserData_free(info);
     std::memset(info, 0, sizeof *info);
     info->version = WATERMARK_VERSION_INFO;
     info->masterElementCount = counts[0];
     info->masterChecksum = checksums[0];
     info->certificationTime = UInt32(std::time(nullptr));
-    copyT(info->user, 64, user);
+    copyT(info->user, WATERMARK_USER_CHARS + 1, user);
     if (featureTables)
         copyT(info->featureTables, 256, featureTables);
     /* the system's name is host text, not stored text */
@@ -1054,7 +1060,7 @@ int waterMarkInfo_build1(WATERMARK_INFO* info, const Int32* counts, const UInt32
         wideComputer[0] = 0;
     fromWide(info->computerName, 32, wideComputer, std::wcslen(wideComputer));
     copyT(info->excludedCells, WATERMARK_EXCLUSION_LIST_CHARS + 1, excludedCells);
-    copyT(info->dictVersions, 256, dictVersions);
+    copyT(info->dictVersions, WATERMARK_DICT_VERSIONS_CHARS + 1, dictVersions);
     info->state = Int16(state);
     info->modelCount = Int16(modelCount);
     /* one line each (with the time, which ends the line) */

@@ -249,6 +249,9 @@ void watermarkInfo_getChecksumOptions(QXLIB_CHECKSUMOPTIONS* options, const WATE
 #define WATERMARK_PRODUCT_VERSION TEXT("8.01.69")
 /* The longest exclusion-cell list a new record stores. */
 #define WATERMARK_EXCLUSION_LIST_CHARS 254
+/* The longest user name and dictionary-version text a new record stores. */
+#define WATERMARK_USER_CHARS 63
+#define WATERMARK_DICT_VERSIONS_CHARS 255
 /* The longest feature-table list a new record stores. */
 #define WATERMARK_FEATURE_TABLES_CHARS 255
 /* The longest excluded-level, ignored-level and ignored-reference list a record stores:
@@ -256,7 +259,9 @@ void watermarkInfo_getChecksumOptions(QXLIB_CHECKSUMOPTIONS* options, const WATE
 #define WATERMARK_LIST_CHARS (WATERMARK_LINKAGE_MAX_BYTES - 9)
 /* Zeroes the record: version 421, the master count and checksum from slot 0, the reference
    totals from slots 1 to modelCount - 1 (checksums summed modulo 2^32), now as the
-   certification time, this computer's name. Texts may be null. */
+   certification time, this computer's name. Texts may be null; the feature-table list is
+   cut to its field. QX_ERROR, the record untouched, for a user, exclusion list or
+   dictionary-version text longer than its field holds. */
 int  waterMarkInfo_build1(WATERMARK_INFO* info, const Int32* counts, const UInt32* checksums, const TChar* user,
                           const TChar* featureTables, const TChar* excludedCells, const TChar* dictVersions,
                           int modelCount, int state);

@@ -391,7 +391,13 @@ void cmd_quillmarsh_conform_add(const MSWChar*)
     }
     WChar model[1024] = L"";
     qxDgnFile_getDisplayName(model, cmdActiveModel(), false, false);
-    std::wcsncpy(suggestion->modelName, model, 255);
+    if (std::wcslen(model) >= sizeof suggestion->modelName / sizeof suggestion->modelName[0])
+    {
+        /* the model's group would be named by a cut name */
+        conformDialog_displayMLText(L"Feature not added: the model's name is longer than a group's name holds");
+        return;
+    }
+    std::wcscpy(suggestion->modelName, model);
     const UserProfile& user = gSettings.currentUser;
     qxData_wideFromCp1252Field(suggestion->loginName, 256, user.cLoginA, sizeof user.cLoginA);
     qxData_wideFromCp1252Field(suggestion->fullName, 256, user.cFullNameA, sizeof user.cFullNameA);
@@ -409,7 +415,12 @@ void cmd_quillmarsh_conform_add(const MSWChar*)
                                sizeof gSettings.login.cDatabaseNameA);
     if (conformDialog_addSuggestedFeature(suggestion.get(), &gSettings.tableList, source, &gSettings.featureForest,
                                           &working->dialog) != QX_SUCCESS)
+    {
+        WChar message[512];
+        std::swprintf(message, 512, L"Feature not added:\n '%ls'", suggestion->name);
+        conformDialog_displayMLText(message);
         return;
+    }
     featureTable_addListIds(gSettings.featureForest);
     cmdRebuildCandidates();
 

@@ -122,7 +122,8 @@ struct CONFORM_SUGGESTION
 };
 /* Files the feature under "Suggested_Features" > user > model > table, creating the table and
    the groups that are missing (groups made before a failure stay). 0, or QX_ERROR for a
-   missing argument or a failed creation. */
+   missing argument, a user display name, model, table or feature name longer than a
+   feature's name holds (254 characters; nothing made), or a failed creation. */
 int conformDialog_addSuggestedFeature(const CONFORM_SUGGESTION* record, QXLIB_LINKEDLISTNODE** tables,
                                       const WChar* dataSource, QXLIB_SYMBOLOGYFEATURE** forest,
                                       const QXLIB_SYMBOLOGYDIALOG* settings);

@@ -405,6 +405,15 @@ int conformDialog_addSuggestedFeature(const CONFORM_SUGGESTION* record, QXLIB_LI
     using namespace conformhooks;
     if (!record || !tables || !dataSource || !forest || !settings)
         return QX_ERROR;
+    /* every name whole before anything is made: a cut name would file the feature under
+       another group or name it wrongly */
+    WChar user[360] = L"";
+    if (record->loginName[0])
+        users_buildDisplayName(user, record->loginName, record->fullName, sizeof user / sizeof user[0]);
+    const size_t nameMax = sizeof settings->cNameA - 1;
+    for (const WChar* name : {static_cast<const WChar*>(user), record->modelName, record->tableName, record->name})
+        if (std::char_traits<WChar>::length(name) > nameMax)
+            return QX_ERROR;
     WChar folder[sizeof gSettings.login.Discipline];
     qxData_wideFromCp1252Field(folder, sizeof gSettings.login.Discipline, gSettings.login.Discipline,
                                sizeof gSettings.login.Discipline);
@@ -412,18 +421,13 @@ int conformDialog_addSuggestedFeature(const CONFORM_SUGGESTION* record, QXLIB_LI
         toolsSuggestFeature_getOrCreateSuggestionTable(forest, tables, dataSource, folder);
     if (!parent)
         return QX_ERROR;
-    if (record->loginName[0])
-    {
-        WChar user[360];
-        users_buildDisplayName(user, record->loginName, record->fullName, sizeof user / sizeof user[0]);
-        if (!(parent = groupUnder(forest, parent, user)))
-            return QX_ERROR;
-    }
+    if (record->loginName[0] && !(parent = groupUnder(forest, parent, user)))
+        return QX_ERROR;
     for (const WChar* name : {record->modelName, record->tableName})
         if (!(parent = groupUnder(forest, parent, name)))
             return QX_ERROR;
     auto dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>(*settings);
-    qxData_wideToCp1252Field(dialog->cNameA, 255, record->name);
+    qxData_wideToCp1252Field(dialog->cNameA, sizeof dialog->cNameA, record->name);
     qxData_wideToCp1252Field(dialog->cDescrA, 256, record->description);
     return feature_addNewUnderFeature(*forest, dialog.get(), parent, 0) ? QX_SUCCESS : QX_ERROR;
 }

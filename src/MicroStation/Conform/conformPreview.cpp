@@ -326,8 +326,21 @@ bool resolvePreviewCell(QXLIB_SYMBOLOGYDIALOG& copy, Lines& placeholder)
                                          gSettings.config.iWildcardType) == 0 &&
             library && mdlDgnFileObj_getFileName(libraryPath, QXCELL_PATH_SIZE, library) == SUCCESS)
         {
-            qxData_wideToCp1252Field(r.cCellLibraryA, sizeof r.cCellLibraryA, libraryPath);
-            copy.checks.iCellLibrary = 1;
+            /* the field only when it holds the path exactly: whole, and every character
+               in its code page */
+            char  field[sizeof r.cCellLibraryA];
+            WChar back[sizeof r.cCellLibraryA + 1];
+            qxData_wideToCp1252Field(field, sizeof field, libraryPath);
+            qxData_wideFromCp1252Field(back, sizeof back / sizeof back[0], field, sizeof field);
+            if (std::char_traits<WChar>::length(libraryPath) < sizeof field &&
+                std::char_traits<WChar>::compare(back, libraryPath,
+                                                 std::char_traits<WChar>::length(libraryPath) + 1) == 0)
+            {
+                std::memcpy(r.cCellLibraryA, field, sizeof field);
+                copy.checks.iCellLibrary = 1;
+            }
+            /* else the field stays empty rather than naming no file: the library found
+               stays attached, and the cell is looked up there */
         }
         else if (chosen.cCellLibraryA[0])
             copyField(r.cCellLibraryA, sizeof r.cCellLibraryA, chosen.cCellLibraryA, sizeof chosen.cCellLibraryA);

@@ -86,13 +86,19 @@ bool isFileDsn(const std::wstring& name)
     return qxDB_findFileDSN(found, name.c_str(), path.c_str()) == QX_SUCCESS;
 }
 
-/* loads the discipline for the logged-in user and makes it the login's */
+/* the characters the login keeps of a brand's discipline */
+constexpr size_t kBrandDisciplineChars = 127;
+
+/* loads the discipline for the logged-in user and makes it the login's; a name the login
+   cannot keep whole is not loaded (QX_ERROR), as the login would name another discipline */
 int loadDiscipline(const std::wstring& name)
 {
+    if (name.size() > kBrandDisciplineChars)
+        return QX_ERROR;
     int status = disciplines_load(name.c_str(), &gSettings.currentUser);
     if (status == QX_SUCCESS)
     {
-        toField(gSettings.login.Discipline, name, 127);
+        toField(gSettings.login.Discipline, name, kBrandDisciplineChars);
         gSettings.login.Type = STORAGE_MODE_DICTIONARY;
     }
     return status;

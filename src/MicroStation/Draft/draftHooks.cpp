@@ -19,6 +19,7 @@
 #include "fteDialogAccess.h"
 #include "mainSettings.h"
 #include "mdlListModel.h"
+#include "mdlOutput.h"
 #include "mdlState.h"
 #include "qxData.h"
 #include "qxDebug.h"
@@ -626,7 +627,6 @@ void draftHooks_tree(DialogItemMessage* message)
 namespace {
 
 constexpr Int32 kDraftHookIconTearOff = 39916, kDraftHookIconHide = 39917;
-constexpr int kDraftHookLabelChars = 127, kDraftHookKeyinChars = 4095;
 
 bool dhLabelStarts(const MSWChar* label, const MSWChar* head)
 {
@@ -665,14 +665,19 @@ void draftHooks_pulldownButton(DialogItemMessage* message)
     QXLIB_SYMBOLOGYFEATURE*    root = dhRootOf(slot);
     if (info.commandString && info.commandString[0])
     {
-        /* a feature's item carries its key-in text */
+        /* a feature's item carries its key-in text; a cut one would draft another feature */
+        const MSWChar* label = info.label ? info.label : L"";
+        if (std::wcslen(label) >= sizeof draft.cActiveFeatureNameA ||
+            std::wcslen(info.commandString) >= sizeof draft.cActiveKeyinA)
+        {
+            mdlOutput_messageCenter(OUTPUTMESSAGE_PRIORITY_Error,
+                                    L"Not drafted: the feature's name or key-in is longer than drafting holds",
+                                    label, OUTPUTMESSAGE_ALERT_None);
+            return;
+        }
         draftState_clearChain();
-        MSWChar label[kDraftHookLabelChars + 1] = L"";
-        MSWChar keyin[kDraftHookKeyinChars + 1] = L"";
-        std::wcsncpy(label, info.label ? info.label : L"", kDraftHookLabelChars);
-        std::wcsncpy(keyin, info.commandString, kDraftHookKeyinChars);
         qxData_wideToCp1252Field(draft.cActiveFeatureNameA, sizeof draft.cActiveFeatureNameA, label);
-        qxData_wideToCp1252Field(draft.cActiveKeyinA, sizeof draft.cActiveKeyinA, keyin);
+        qxData_wideToCp1252Field(draft.cActiveKeyinA, sizeof draft.cActiveKeyinA, info.commandString);
         draft.iActiveFeatureID = info.itemArg;
         QXLIB_SYMBOLOGYFEATURE* f = feature_getById(root, info.itemArg);
         draft_callByFeature(db, root, f, draft.cActiveFeatureNameA, draft.cActiveKeyinA, info.itemArg);

@@ -615,6 +615,7 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
         int    values = 0;
         lastCell.clear();
         const char* badCell = nullptr;
+        std::string tooLongWhy;
 
         /* each cell whole: a long key-in keeps what the cell reader allows it */
         cell.assign(line.size() + 1, '\0');
@@ -643,12 +644,22 @@ int fileCSV_importReadCSVFile(QXLIB_SYMBOLOGYFEATURE* forest, const MSWChar* pat
             if ((badCell = fileCSV_cellRefusal(typeOf(i), cell.c_str())) != nullptr)
                 break;
             flagsRead = flagsRead || (typeOf(i) == FILECSV_FIELD_FeatureFlags && cell[0]);
+            bool tooLong = false;
             if (fileCSV_importReadAttributeExt(settings.get(), typeOf(i), cell.c_str(), cascadePath, &currentGroup,
                                                &flags, !notes.type, &id, &parentId, &defaultMatchTypes,
                                                rangesWildcardLevel, !notes.levelRange, !notes.colourRange,
                                                !notes.weightRange, !notes.styleRange, !notes.textStyleRange,
-                                               !notes.dimStyleRange, !notes.fontRange, qualified))
+                                               !notes.dimStyleRange, !notes.fontRange, qualified, &tooLong))
                 ++values;
+            if (tooLong)
+            {
+                /* the row goes whole or not at all: a feature holding a cut text differs
+                   from the file's */
+                char name[FILECSV_FIELD_NAME_MAX] = "";
+                fileCSV_getFieldName(name, typeOf(i));
+                tooLongWhy = "column " + std::to_string(i + 1) + " (" + name + ") longer than its field holds";
+                badCell    = tooLongWhy.c_str();
+            }
         }
         if (badCell)
         {

@@ -109,8 +109,8 @@ int fileCSV_guessFormat(const MSWChar* path, char* separator, char* qualifier, c
    a character separator a quoted cell may run over line breaks (kept as "\n"), the
    comment symbol ends a line only outside quoted cells, blanks around a cell are trimmed
    but never the separator itself, and a quoted cell is taken as written. A row whose
-   quote does not close, that holds a NUL character or a colour number above 255 is
-   refused: the reading goes on with the next line, every refused row is logged and box
+   quote does not close, that holds a NUL character, a colour number above 255 or a
+   cell longer than the feature's field holds (named by its column) is refused: the reading goes on with the next line, every refused row is logged and box
    -97 names how many there were and the first five by line number. A Feature Flags cell
    decides whether its row is a group. With Feature ID and Parent ID columns a parent
    must name a feature read earlier, else the root takes the feature, and a repeated id

@@ -174,12 +174,18 @@ bool csvFindBrackets(const char* text, size_t count, size_t* open, size_t* close
     return false;
 }
 
+/* set when a copy into a record field had to cut; the cell reader refuses such a cell */
+thread_local bool csvCellCut = false;
+
 void csvCopyOut(char* out, size_t size, const char* text, size_t count)
 {
     if (!out || size == 0)
         return;
     if (count > size - 1)
-        count = size - 1;
+    {
+        count      = size - 1;
+        csvCellCut = true;
+    }
     std::memcpy(out, text, count);
     out[count] = 0;
 }
@@ -354,12 +360,12 @@ std::wstring csvWide(const char* text, size_t length)
 template <size_t N> void csvToken(char (&out)[N], const char* text, int maxChars, const char* separators = nullptr)
 {
     static_assert(N > 1, "a token needs room");
-    char buffer[N];
-    buffer[0] = 0;
     if (maxChars > int(N) - 1)
         maxChars = int(N) - 1;
-    qxStringToken_getATokenExtN(buffer, text, " \t", " \t", nullptr, separators, nullptr, "'", maxChars);
-    std::memcpy(out, buffer, N);
+    /* read whole, so that a token longer than the field is seen, not cut */
+    std::vector<char> buffer(std::strlen(text) + 1, '\0');
+    qxStringToken_getATokenExtN(buffer.data(), text, " \t", " \t", nullptr, separators, nullptr, "'", 0);
+    csvCopyOut(out, size_t(maxChars) + 1, buffer.data(), std::strlen(buffer.data()));
 }
 
 /* a text cell: as written when the file quoted it, else one token trimmed of blanks and
@@ -407,7 +413,7 @@ void csvRangesOn(QXLIB_SYMBOLOGYDIALOG& s, Int32 QXLIB_SYMBOLOGYCHECKS::*rangeSw
 /* a value-and-range cell split into its parts; false without the form */
 struct CsvValueRange
 {
-    char value[512];
+    char value[1024];   /* the largest field a value goes to */
     char range[256];
 };
 bool csvSplitValueRange(const char* text, CsvValueRange* vr)
@@ -432,14 +438,14 @@ void csvReadLevel(const CsvReadState& x, bool here)
 {
     QXLIB_SYMBOLOGYDIALOG& s = x.s;
     s.checks.iLevel = 1;
-    csvPut(s.required.cLevelNameA, x.cell.text);
+    CsvValueRange vr;
+    const bool    split = x.w0 && here && csvSplitValueRange(x.cell.text, &vr);
+    /* the whole cell only where no value replaces it: a long range is no long name */
+    csvPut(s.required.cLevelNameA, split && vr.value[0] ? vr.value : x.cell.text);
     if (!(x.w0 && here))
         return;
-    CsvValueRange vr;
-    if (csvSplitValueRange(x.cell.text, &vr))
+    if (split)
     {
-        if (vr.value[0])
-            csvPut(s.required.cLevelNameA, vr.value);
         csvPut(s.cLevelRangeA, vr.range);
         csvRangesOn(s, &QXLIB_SYMBOLOGYCHECKS::iLevelRange);
     }
@@ -516,27 +522,31 @@ void csvReadWeight(const CsvReadState& x, bool here)
         csvReadNumberRange(x, x.s.cWeightRangeA, &QXLIB_SYMBOLOGYCHECKS::iWeightRange, csvWeightValue);
 }
 
-void csvSetStyleText(QXLIB_SYMBOLOGYDIALOG& s, const char* text)
+/* true when the text named a style, which the field then holds */
+bool csvSetStyleText(QXLIB_SYMBOLOGYDIALOG& s, const char* text)
 {
     char style[sizeof s.required.cLineStyleA] = "";
     char input[sizeof s.required.cLineStyleA];
     csvCopyOut(input, sizeof input, text, std::strlen(text));
-    if (qxSymb_getStyleAsStringA(style, input) == QX_SUCCESS)
-        csvPut(s.required.cLineStyleA, style);
+    if (qxSymb_getStyleAsStringA(style, input) != QX_SUCCESS)
+        return false;
+    csvPut(s.required.cLineStyleA, style);
+    return true;
 }
 
 void csvReadStyle(const CsvReadState& x, bool here)
 {
     QXLIB_SYMBOLOGYDIALOG& s = x.s;
     s.checks.iStyle = 1;
-    csvPut(s.required.cLineStyleA, x.cell.text);
+    CsvValueRange vr;
+    const bool    split = x.w0 && here && csvSplitValueRange(x.cell.text, &vr);
+    /* the whole cell stays where the value names no style */
+    if (!(split && vr.value[0] && csvSetStyleText(s, vr.value)))
+        csvPut(s.required.cLineStyleA, x.cell.text);
     if (!(x.w0 && here))
         return;
-    CsvValueRange vr;
-    if (csvSplitValueRange(x.cell.text, &vr))
+    if (split)
     {
-        if (vr.value[0])
-            csvSetStyleText(s, vr.value);
         csvPut(s.cStyleRangeA, vr.range);
         csvRangesOn(s, &QXLIB_SYMBOLOGYCHECKS::iStyleRange);
     }
@@ -1012,13 +1022,19 @@ bool csvReadCascade(const char* text, char* cascadePath, QXLIB_SYMBOLOGYFEATURE*
         *flags = (*flags & ~UInt32(QXFEATURE_FLAG_Hidden)) | QXFEATURE_FLAG_HiddenInDraftAndConform;
         ++text;
     }
+    const size_t n = std::strlen(text);
+    if (n >= FILECSV_CASCADE_MAX)
+    {
+        /* refused before the path moves: a cut path would file later lines wrongly */
+        csvCellCut = true;
+        return false;
+    }
     while (*cascadePath && !csvStartsNoCase(text, cascadePath))
     {
         if (*currentGroup && (*currentGroup)->pParent)
             *currentGroup = (*currentGroup)->pParent;
         csvCascadeUp(cascadePath);
     }
-    const size_t n = std::strlen(text);
     if (n && text[n - 1] == '.')
     {
         *flags |= QXFEATURE_FLAG_Group;
@@ -1030,8 +1046,10 @@ bool csvReadCascade(const char* text, char* cascadePath, QXLIB_SYMBOLOGYFEATURE*
 /* Colour (RGB): six hex digits RRGGBB to the nearest entry of the active colour table */
 void csvReadColourRGB(QXLIB_SYMBOLOGYDIALOG& s, const char* text)
 {
-    char first[256];
-    csvToken(first, text, 255, " ,");
+    /* only the first six characters count: a longer token is read whole, not refused */
+    std::vector<char> token(std::strlen(text) + 1, '\0');
+    qxStringToken_getATokenExtN(token.data(), text, " \t", " \t", nullptr, " ,", nullptr, "'", 0);
+    const char* first = token.data();
     if (std::strlen(first) < 6)
         return;
     unsigned value[3];
@@ -1136,18 +1154,17 @@ bool fileCSV_importReadAttribute(QXLIB_SYMBOLOGYDIALOG* settings, int type, cons
     return fileCSV_importReadAttributeExt(settings, type, cell, cascadePath, currentGroup, flags, noTypeColumn, id,
                                           parentId, defaultMatchTypes, rangesWildcardLevel, levelRangeHere,
                                           colourRangeHere, weightRangeHere, styleRangeHere, textStyleRangeHere,
-                                          dimStyleRangeHere, fontRangeHere, false);
+                                          dimStyleRangeHere, fontRangeHere, false, nullptr);
 }
 
-bool fileCSV_importReadAttributeExt(QXLIB_SYMBOLOGYDIALOG* settings, int type, const char* cell, char* cascadePath,
-                                    QXLIB_SYMBOLOGYFEATURE** currentGroup, UInt32* flags, bool noTypeColumn, int* id,
-                                    int* parentId, bool* defaultMatchTypes, int rangesWildcardLevel,
-                                    bool levelRangeHere, bool colourRangeHere, bool weightRangeHere,
-                                    bool styleRangeHere, bool textStyleRangeHere, bool dimStyleRangeHere,
-                                    bool fontRangeHere, bool qualified)
+namespace {
+
+bool csvReadCell(QXLIB_SYMBOLOGYDIALOG* settings, int type, const char* cell, char* cascadePath,
+                 QXLIB_SYMBOLOGYFEATURE** currentGroup, UInt32* flags, bool noTypeColumn, int* id, int* parentId,
+                 bool* defaultMatchTypes, int rangesWildcardLevel, bool levelRangeHere, bool colourRangeHere,
+                 bool weightRangeHere, bool styleRangeHere, bool textStyleRangeHere, bool dimStyleRangeHere,
+                 bool fontRangeHere, bool qualified)
 {
-    if (!settings || !cell)
-        return false;
     /* trimmed once, unless the file quoted it; cells of the reader are at most 1023
        characters, key-ins longer */
     const char* start = cell;
@@ -1355,4 +1372,27 @@ bool fileCSV_importReadAttributeExt(QXLIB_SYMBOLOGYDIALOG* settings, int type, c
     default:
         return false;
     }
+}
+
+} // namespace
+
+bool fileCSV_importReadAttributeExt(QXLIB_SYMBOLOGYDIALOG* settings, int type, const char* cell, char* cascadePath,
+                                    QXLIB_SYMBOLOGYFEATURE** currentGroup, UInt32* flags, bool noTypeColumn, int* id,
+                                    int* parentId, bool* defaultMatchTypes, int rangesWildcardLevel,
+                                    bool levelRangeHere, bool colourRangeHere, bool weightRangeHere,
+                                    bool styleRangeHere, bool textStyleRangeHere, bool dimStyleRangeHere,
+                                    bool fontRangeHere, bool qualified, bool* tooLong)
+{
+    if (tooLong)
+        *tooLong = false;
+    if (!settings || !cell)
+        return false;
+    csvCellCut = false;
+    const bool counts = csvReadCell(settings, type, cell, cascadePath, currentGroup, flags, noTypeColumn, id,
+                                    parentId, defaultMatchTypes, rangesWildcardLevel, levelRangeHere,
+                                    colourRangeHere, weightRangeHere, styleRangeHere, textStyleRangeHere,
+                                    dimStyleRangeHere, fontRangeHere, qualified);
+    if (tooLong)
+        *tooLong = csvCellCut;
+    return counts;
 }

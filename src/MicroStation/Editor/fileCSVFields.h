@@ -125,13 +125,16 @@ bool fileCSV_importReadAttribute(QXLIB_SYMBOLOGYDIALOG* settings, int type, cons
                                  bool textStyleRangeHere, bool dimStyleRangeHere, bool fontRangeHere);
 /* The same for a cell the file enclosed in its text qualifier when qualified: its text is
    taken as written (no blanks trimmed, no apostrophe quoting), and a level cell of digits
-   is a level name, not a level code. */
+   is a level name, not a level code. *tooLong (may be null) is set when a text of the cell
+   is longer than the settings field it goes to holds: that field then holds it cut and
+   the line must be refused; a cascade cell too long for cascadePath leaves the cascade
+   state as it was. */
 bool fileCSV_importReadAttributeExt(QXLIB_SYMBOLOGYDIALOG* settings, int type, const char* cell, char* cascadePath,
                                     QXLIB_SYMBOLOGYFEATURE** currentGroup, UInt32* flags, bool noTypeColumn, int* id,
                                     int* parentId, bool* defaultMatchTypes, int rangesWildcardLevel,
                                     bool levelRangeHere, bool colourRangeHere, bool weightRangeHere,
                                     bool styleRangeHere, bool textStyleRangeHere, bool dimStyleRangeHere,
-                                    bool fontRangeHere, bool qualified);
+                                    bool fontRangeHere, bool qualified, bool* tooLong);
 
 /* Why a cell of the type cannot be read into a feature (a colour number above 255), or
    null when it can. */

@@ -275,6 +275,7 @@ struct RoundFacts
     std::map<std::wstring, bool>                          designFiles;
     std::map<std::wstring, bool>                          fallback;
     std::set<std::wstring>                                cachesRead;
+    bool                                                  changed = false;   /* a cache built or rewritten */
 };
 
 RoundFacts& roundFacts()
@@ -335,6 +336,7 @@ void changedInRound(const std::wstring& path)
     {
         gFacts->infos.erase(path);
         gFacts->cachesRead.erase(path);
+        gFacts->changed = true;
     }
 }
 
@@ -552,6 +554,71 @@ std::vector<std::wstring> searchLibraryFiles(const std::wstring& entry)
     if (keep)
         itemMemo()[key] = fresh;
     return fresh.paths;
+}
+
+/* The settings a cache's answers depend on besides its files: the checksum options its
+   header must carry and whether hidden cells count. */
+struct AnswerSettings
+{
+    QXLIB_CHECKSUMOPTIONS options{};
+    bool                  hidden = false;
+    bool operator==(const AnswerSettings& o) const
+    {
+        return options.flags == o.options.flags && options.idCount == o.options.idCount && hidden == o.hidden &&
+               std::equal(options.attributeIds, options.attributeIds + std::min<size_t>(options.idCount, QXLIB_CHECKSUM_MAX_IDS),
+                          o.options.attributeIds);
+    }
+};
+
+AnswerSettings answerSettings()
+{
+    AnswerSettings now;
+    comSymb_initCellChecksumOptions(&now.options);
+    now.hidden = gSettings.config.bCheckHiddenCells != 0;
+    return now;
+}
+
+/* Whether the answers of the last round hold in the next: asks again each thing the last
+   round asked the file system (variables, cache folder, library files of each item, the
+   state of each file, the fallback search) and finds it as it was, every file's time settled
+   (a file rewritten within its second would look the same), no cache built in the round,
+   and the settings the caches depend on as they were. Either way the next round's facts are
+   those asked now. */
+bool lastRoundHolds(RoundFacts* next, const RoundFacts& last, const AnswerSettings& lastSettings)
+{
+    RoundFacts* outer = gFacts;
+    gFacts = next;
+    bool same = !last.changed && answerSettings() == lastSettings;
+    for (auto it = last.variables.begin(); same && it != last.variables.end(); ++it)
+        same = expandedVariable(toT(it->first).c_str()) == it->second;
+    if (same && last.hasCacheFolder)
+    {
+        WChar cacheFolder[MAXFILELENGTH] = L"";
+        fDict_getCachePath(cacheFolder, nullptr, nullptr, nullptr, gSettings.login.Type, nullptr, nullptr, false);
+        next->hasCacheFolder = true;
+        next->cacheFolder = cacheFolder;
+        same = next->cacheFolder == last.cacheFolder;
+    }
+    for (auto it = last.files.begin(); same && it != last.files.end(); ++it)
+        same = libraryFiles(it->first) == it->second;
+    for (auto it = last.infos.begin(); same && it != last.infos.end(); ++it)
+    {
+        findfileinfo now{};
+        const bool   exists = fileInfo(it->first, &now);
+        same = exists == it->second.first && (!exists || (sameFile(now, it->second.second) && settled(now)));
+    }
+    for (auto it = last.fallback.begin(); same && it != last.fallback.end(); ++it)
+        same = (qxFile_find(nullptr, toT(it->first).c_str(), TEXT("MS_CELL"), TEXT(".CEL")) == QX_SUCCESS) ==
+               it->second;
+    if (same)
+    {
+        /* what depends on a file's content alone stands while the file does */
+        next->designFiles = last.designFiles;
+        next->fallback = last.fallback;
+        next->cachesRead = last.cachesRead;
+    }
+    gFacts = outer;
+    return same;
 }
 
 struct CellValues
@@ -1100,6 +1167,8 @@ struct ScanLookups
     unsigned long long                serial = 0;
     unsigned long long                generation = 0;   /* one more each time the answers are dropped */
     std::map<LookupKey, LookupAnswer, LookupLess> answers;
+    AnswerSettings                    settings;   /* as the round began */
+    bool                              settingsKnown = false;
 };
 
 /* the candidate lists' rounds: the newest list's, and the one of the candidate being
@@ -1189,9 +1258,24 @@ unsigned long long comSymbMatch_getLookupKey()
     ScanLookups& lookups = scanLookups();
     if (lookups.serial != serial)
     {
-        lookups.answers.clear();
+        /* a list after a list keeps the answers while nothing they came from changed: the
+           lists of a run ask the same few cells of the same libraries */
+        const bool listAfterList = serial >> 32 == 2 && lookups.serial >> 32 == 2;
+        RoundFacts& facts = roundFacts();
+        RoundFacts  next;
+        next.round = serial;
+        const bool keep = listAfterList && facts.round == lookups.serial && lookups.settingsKnown &&
+                          lastRoundHolds(&next, facts, lookups.settings);
+        if (listAfterList)
+            facts = std::move(next);
         lookups.serial = serial;
-        lookups.generation = lookups.generation + 1 ? lookups.generation + 1 : 1;
+        lookups.settings = answerSettings();
+        lookups.settingsKnown = true;
+        if (!keep)
+        {
+            lookups.answers.clear();
+            lookups.generation = lookups.generation + 1 ? lookups.generation + 1 : 1;
+        }
     }
     return lookups.generation;
 }

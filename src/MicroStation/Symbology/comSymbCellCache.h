@@ -16,7 +16,9 @@
    status (QX_ERROR when no cache could be read or made). Inside a scan scope
    (ComSymbScanScope), and while a candidate of the newest candidate list is scored
    (ComSymbLookupRound with its list's round), each lookup is made once and its answer given again, and each
-   library's files, state and cache are found once, unless a log is being written. */
+   library's files, state and cache are found once, unless a log is being written. A list
+   after a list keeps the answers while the files, folders, variables and settings they came
+   from are found as they were. */
 int comSymbMatch_findCellInLibraryCached(const wchar_t* libraries, const wchar_t* cellName, wchar_t* cachePath,
                                          int* libraryFound, int* cellFound, UInt32* geometryChecksum,
                                          UInt32* levelChecksum, double* lastModified, UInt32* dataFieldCount,

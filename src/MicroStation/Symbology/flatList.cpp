@@ -26,6 +26,38 @@ static bool shapesAsLinear()
     return gSettings.config.bCheckShapesAsLinear != 0;
 }
 
+/* Member nodes of destroyed lists, each with its member block, chained by next for the next
+   list: a run builds and destroys a list of every feature of the type per unmatched element,
+   and a heap allocation and free per node and per member cost more than the node's score.
+   At most as many as a large list holds are held. */
+constexpr size_t             kMaxSpareNodes = 4096;
+static QXLIB_LINKEDLISTNODE* gSpareNodes = nullptr;
+static size_t                gSpareNodeCount = 0;
+
+/* a member node as qxList would make it for a list of flatList_createList */
+static bool isPlainMemberNode(const QXLIB_LINKEDLISTNODE* n)
+{
+    return n->member && !n->firstChild && n->memberSize == sizeof(QXLIB_FLATFEATURE) && n->flags == 0 &&
+           n->userValue == 0;
+}
+
+/* a spare node linked after the head, its member's bytes left to the caller; null when none
+   is spare */
+static QXLIB_FLATFEATURE* insertSpareAfterHead(QXLIB_LINKEDLISTNODE* head)
+{
+    QXLIB_LINKEDLISTNODE* n = gSpareNodes;
+    if (!n)
+        return nullptr;
+    gSpareNodes = n->next;
+    --gSpareNodeCount;
+    n->previous = head;
+    n->next = head->next;
+    if (head->next)
+        head->next->previous = n;
+    head->next = n;
+    return static_cast<QXLIB_FLATFEATURE*>(n->member);
+}
+
 QXLIB_LINKEDLISTNODE* flatList_createList(QXLIB_SYMBOLOGYFEATURE* root, int elmFeatureType)
 {
     QXLIB_LINKEDLISTNODE* list = qxList_create(sizeof(QXLIB_FLATFEATURE), 0, 0, 0);
@@ -94,8 +126,28 @@ QXLIB_LINKEDLISTNODE* flatList_createKeptList(QXLIB_SYMBOLOGYFEATURE* root, int 
 
 void flatList_destroyList(QXLIB_LINKEDLISTNODE** list)
 {
-    if (list)
-        qxList_destroyExt(list, flatListFunc_releaseMember);
+    if (!list)
+        return;
+    /* the plain member nodes after the head are kept for the next list; the head and
+       whatever else a caller linked in are freed as qxList frees them */
+    if (QXLIB_LINKEDLISTNODE* head = *list)
+    {
+        QXLIB_LINKEDLISTNODE* n = head->next;
+        while (n && gSpareNodeCount < kMaxSpareNodes && isPlainMemberNode(n))
+        {
+            QXLIB_LINKEDLISTNODE* next = n->next;
+            flatListFunc_releaseMember(n->member);
+            n->previous = n->parent = nullptr;
+            n->next = gSpareNodes;
+            gSpareNodes = n;
+            ++gSpareNodeCount;
+            n = next;
+        }
+        head->next = n;
+        if (n)
+            n->previous = head;
+    }
+    qxList_destroyExt(list, flatListFunc_releaseMember);
 }
 
 /* qxList walks hand the head's empty member over too */
@@ -125,7 +177,12 @@ int flatList_insertFeature(QXLIB_SYMBOLOGYFEATURE* feature, void* context)
 
     /* right after the head: the list ends up in the reverse of the walk order. The settings
        are borrowed, not copied: they are large, and most lists end with their call. */
-    auto* member = static_cast<QXLIB_FLATFEATURE*>(qxList_insertUnfilledAfterMemberIndex(insert->list, 0));
+    QXLIB_FLATFEATURE* member = nullptr;
+    if (insert->list->memberSize == sizeof(QXLIB_FLATFEATURE) && insert->list->flags == QXLIST_FLAG_HEAD &&
+        insert->list->userValue == 0)
+        member = insertSpareAfterHead(insert->list);
+    if (!member)
+        member = static_cast<QXLIB_FLATFEATURE*>(qxList_insertUnfilledAfterMemberIndex(insert->list, 0));
     if (!member)
         return QX_ERROR;
     member->dialog = &feature->dialog;
