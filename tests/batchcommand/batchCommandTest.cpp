@@ -1375,7 +1375,7 @@ TEST_F(BatchBilingual, ADrawingSearchedAndReplacedOpensAgainWithItsBilingualText
 }
 
 /* A drawing whose save fails keeps none of its changes: the batch fails, counts it as an
-   error and does not count its substitutions as made. */
+   error, and neither counts its substitutions as made nor writes their report rows. */
 TEST_F(BatchCommand, ADrawingThatCannotBeSavedIsNotCountedAsChanged)
 {
     for (const char* name : {"a.dgn", "b.dgn"})
@@ -1434,6 +1434,9 @@ TEST_F(BatchCommand, ADrawingThatCannotBeSavedIsNotCountedAsChanged)
     EXPECT_EQ(1, stats.counts[SCAN_STAT_CHANGED]);
     EXPECT_EQ(1, stats.counts[SCAN_STAT_ERRORS]);
     EXPECT_NE(std::string::npos, messages->text().find("could not be saved: its changes were not kept"));
+    // the report tells only of the drawing whose changes were kept
+    for (int kind : {REPORT_TABLE_SearchReplace, REPORT_TABLE_MatchList, REPORT_TABLE_MatchSummary})
+        EXPECT_EQ(1, reportRows(kind)) << kind;
 }
 
 } // namespace

@@ -247,7 +247,7 @@ TEST_F(BatchCommand, AFailedCheckOrAnAnswerOtherThanOkEndsTheCommandBeforeAnyFil
 }
 
 // A report folder that cannot be written to: the run says that its report was not created
-// and why, and touches no design file.
+// and why, fails, and touches no design file.
 TEST_F(BatchCommand, ACommandsRunWhoseReportCannotBeCreatedSaysSoAndRunsNothing)
 {
     fs::remove_all(dir / "reports" / "Rep");
@@ -258,7 +258,7 @@ TEST_F(BatchCommand, ACommandsRunWhoseReportCannotBeCreatedSaysSoAndRunsNothing)
     hostTesting::pushAnswer(ACTIONBUTTON_OK);
     hostTesting::clearKeyins();
 
-    EXPECT_EQ(0, batch_process_command());
+    EXPECT_NE(0, batch_process_command());
 
     const std::string log = messageLog();
     EXPECT_NE(std::string::npos, log.find("ERROR: The report 'Roads' (7) was not created: its information file "

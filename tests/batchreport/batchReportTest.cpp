@@ -13,6 +13,7 @@
 #include "tests/common/conformRunFixture.h"
 #include "tests/common/faultSweep.h"
 #include "batch.h"
+#include "batchProcess.h"
 #include "certifyCmd.h"
 #include "db/dbFixture.h"
 #include "marker.h"
@@ -21,6 +22,7 @@
 #include "mdlView.h"
 #include "qxDB.h"
 #include "qxDialogMsgBox.h"
+#include "reportDialog.h"
 #include "reportFile.h"
 #include "reports/reportFixture.h"
 #include "users.h"
@@ -602,6 +604,106 @@ TEST_P(BatchReportDatabase, EveryWriteOfADatabaseRunSurvivesItsFailureAndItsInte
         qmtest::sweep(swept);
     }
 }
+
+/* The Commands batch over copies of the drawing (each given a drawing scale and saved by
+   the run), with its report in the database. The drawing itself stays the active file; the
+   copies are laid afresh by prepareCommandBatch. */
+class BatchCommandDatabase : public BatchReportDatabase
+{
+public:
+    void SetUp() override
+    {
+        BatchReportDatabase::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        drawMainRoad();
+        ASSERT_EQ(SUCCESS, mdlSystem_saveDesignFile());
+        std::snprintf(gSettings.dialog.report.cUserReportNameA, sizeof gSettings.dialog.report.cUserReportNameA, "%s",
+                      hostTesting::toUtf8(report).c_str());
+        gSettings.dialog.batchProcess = DICTIONARY_SETTINGS_BATCHPROCESS{};
+        gSettings.dialog.batchProcess.iLastTabPage = REPORTDIALOG_PAGE_Batch;
+        DICTIONARY_SETTINGS_BATCH_COMMANDS& c = gSettings.dialog.batchProcess.commands;
+        c.iCommandType = 0;
+        std::strcpy(c.cCommandFileA, "50");
+    }
+
+    void prepareCommandBatch()
+    {
+        StringListP list = mdlStringList_create(0, REPORTFILE_INFO_FIELDS);
+        for (const char* name : {"a.dgn", "b.dgn"})
+        {
+            fs::copy_file(dir / "drawing.dgn", dir / name, fs::copy_options::overwrite_existing);
+            long at = 0;
+            mdlStringList_insertMember(&at, list, -1, 2);
+            mdlStringList_setMember(list, at, (dir / name).wstring().c_str(), nullptr);
+            mdlStringList_setMember(list, at + 1, L"<ALL>", nullptr);
+            mdlStringList_setInfoFieldInt64(list, at, 4, -1);
+        }
+        reportFile_setList(list);
+        hostTesting::clearAnswers();
+        hostTesting::pushAnswer(ACTIONBUTTON_OK);   // the confirmation
+    }
+};
+
+// The Commands batch swept over the report database's statements: a first run and a rerun
+// over the earlier run's report either store the whole report or say they failed and leave
+// each table with its rows as they found it; ended at any statement, the next run finds the
+// old report or the new one and none of the run's tables beside.
+TEST_P(BatchCommandDatabase, EveryWriteOfTheCommandsBatchsReportSurvivesItsFailureAndItsInterruption)
+{
+    if (GetParam() == qmdb::Driver::PgAnsi)
+        GTEST_SKIP() << "swept with the Unicode driver";
+    const bool sqlite = GetParam() == qmdb::Driver::SQLite;
+    if (sqlite)
+        reporttest::writeFile(dir / "Rep.dsn", qmdb::fileDsnText(GetParam(), dir / "report.db") + "SyncPragma=OFF\n");
+    const fs::path database = dir / "report.db", earlierDatabase = dir / "earlier.db";
+    const auto     job = [this] {
+        prepareCommandBatch();
+        return batch_process_command() == QX_SUCCESS;
+    };
+    const auto fresh = [&] {
+        if (!sqlite)
+            forgetReport();
+        qxDB_disconnectDatabase();
+        fs::remove(dir / "report.db-journal");
+        fs::remove(database);
+    };
+    fresh();
+    ASSERT_TRUE(job());
+    ASSERT_EQ((std::vector<std::vector<std::wstring>>{{L"2"}}),
+              select(L"SELECT COUNT(*) FROM " + table(REPORT_TABLE_Design) + L";"));
+    qxDB_disconnectDatabase();
+    if (sqlite)
+        fs::copy_file(database, earlierDatabase, fs::copy_options::overwrite_existing);
+    const auto earlier = [&] {
+        if (sqlite)
+        {
+            qxDB_disconnectDatabase();
+            fs::remove(dir / "report.db-journal");
+            fs::copy_file(earlierDatabase, database, fs::copy_options::overwrite_existing);
+            return;
+        }
+        fresh();
+        job();
+        qxDB_disconnectDatabase();
+    };
+    const std::vector<fs::path> watched = {dir / "reports"};
+    qmtest::SweepJob jobs[] = {
+        {"first run", watched, fresh, job},
+        {"rerun", watched, earlier, job},
+    };
+    for (qmtest::SweepJob& swept : jobs)
+    {
+        swept.appends = true;
+        swept.kinds = hostTesting::FaultStatement;
+        swept.tables = [this](qmtest::Snapshot& out) { storedReport(out); };
+        qmtest::sweep(swept);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, BatchCommandDatabase,
+                         ::testing::Values(qmdb::Driver::SQLite, qmdb::Driver::PgAnsi, qmdb::Driver::PgUnicode),
+                         qmdb::driverLabel);
 
 INSTANTIATE_TEST_SUITE_P(Drivers, BatchReportDatabase,
                          ::testing::Values(qmdb::Driver::SQLite, qmdb::Driver::PgAnsi, qmdb::Driver::PgUnicode),

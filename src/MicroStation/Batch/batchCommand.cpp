@@ -610,15 +610,14 @@ int commandFunc_searchReplaceElement(MSElementDescr* element, QXLIB_ELEMENTSYMBO
     return result;
 }
 
-int commandFunc_searchReplaceModel(DgnModelRefP model, const TChar* reportName, const TChar* userReportName,
-                                   int* /*errorCounter*/, UInt32* errors, UInt32* passed, bool* abort,
-                                   const WChar* designFile, const WChar* /*levels*/, QXTextFile* outputFile,
-                                   ScanStatisticsS* statistics)
+namespace batchcmd {
+
+/* One model's search and replace; its report rows are left in pass's lists. */
+void searchPass(ModelPass& pass, DgnModelRefP model, UInt32* errors, UInt32* passed, bool* abort,
+                const WChar* designFile, QXTextFile* outputFile, ScanStatisticsS* statistics)
 {
-    using namespace batchcmd;
     auto record = std::make_unique<DRAFT_BILINGUAL_TEXT>();
     std::memset(record.get(), 0, sizeof *record);
-    ModelPass pass;
     pass.model = model;
     pass.designFile = designFile;
     pass.output = outputFile;
@@ -710,13 +709,32 @@ int commandFunc_searchReplaceModel(DgnModelRefP model, const TChar* reportName, 
         *passed = UInt32(stats.counts[SCAN_STAT_EXPORTED]);
     if (bar)
         qxDialog_statusCloseCompletionBar();
+    pass.record = nullptr;
+}
 
-    commandFunc_logFeatureList(pass.matchSummary, reportName, userReportName, designFile, REPORT_TABLE_MatchSummary,
-                               model, TEXT("Writing %d entries to Match Summary Report"));
-    commandFunc_logFeatureList(pass.matchList, reportName, userReportName, designFile, REPORT_TABLE_MatchList, model,
-                               TEXT("Writing %d entries to Match List Report"));
-    commandFunc_logFeatureList(pass.searchReplace, reportName, userReportName, designFile,
-                               REPORT_TABLE_SearchReplace, model, TEXT("Writing %d entries to Search / Replace Report"));
+void logPass(const ModelPass& pass, const TChar* reportName, const TChar* userReportName)
+{
+    commandFunc_logFeatureList(pass.matchSummary, reportName, userReportName, pass.designFile,
+                               REPORT_TABLE_MatchSummary, pass.model,
+                               TEXT("Writing %d entries to Match Summary Report"));
+    commandFunc_logFeatureList(pass.matchList, reportName, userReportName, pass.designFile, REPORT_TABLE_MatchList,
+                               pass.model, TEXT("Writing %d entries to Match List Report"));
+    commandFunc_logFeatureList(pass.searchReplace, reportName, userReportName, pass.designFile,
+                               REPORT_TABLE_SearchReplace, pass.model,
+                               TEXT("Writing %d entries to Search / Replace Report"));
+}
+
+} // namespace batchcmd
+
+int commandFunc_searchReplaceModel(DgnModelRefP model, const TChar* reportName, const TChar* userReportName,
+                                   int* /*errorCounter*/, UInt32* errors, UInt32* passed, bool* abort,
+                                   const WChar* designFile, const WChar* /*levels*/, QXTextFile* outputFile,
+                                   ScanStatisticsS* statistics)
+{
+    using namespace batchcmd;
+    ModelPass pass;
+    searchPass(pass, model, errors, passed, abort, designFile, outputFile, statistics);
+    logPass(pass, reportName, userReportName);
     return QX_SUCCESS;
 }
 
@@ -737,13 +755,10 @@ int commandFunc_processModelsFunc(DgnModelRefP model, BATCH_PROCESS_Args** args)
 
     int       result = QX_SUCCESS;
     const int changedBefore = context->pStatistics ? context->pStatistics->counts[SCAN_STAT_CHANGED] : 0;
+    ModelPass search;
     if (context->bSearchRun)
-    {
-        result = commandFunc_searchReplaceModel(model, context->cReport, context->cReportName, context->piFileErrors,
-                                                &context->iNumErrors, &context->iNumPassed, &context->bAbort,
-                                                context->cDesignFile, context->cLevels, context->pOutputFile,
-                                                context->pStatistics);
-    }
+        searchPass(search, model, &context->iNumErrors, &context->iNumPassed, &context->bAbort, context->cDesignFile,
+                   context->pOutputFile, context->pStatistics);
     else if (context->bCommandsRun)
         result = commandFunc_processModelAction(model, context);
     /* the host keeps a file's changes until it is saved: each file's work is kept before
@@ -761,6 +776,9 @@ int commandFunc_processModelsFunc(DgnModelRefP model, BATCH_PROCESS_Args** args)
         }
         result = QX_ERROR;
     }
+    /* the rows tell of changes: only those kept are reported */
+    else if (context->bSearchRun)
+        logPass(search, context->cReport, context->cReportName);
 
     if (gSettings.dialog.report.iType == 0 &&
         !(context->cReportDatabase[0] && qxDB_isDBActive(context->cReportDatabase)) &&

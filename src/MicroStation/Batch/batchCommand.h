@@ -18,9 +18,10 @@ struct ScanStatisticsS;
 int commandFunc_callProcessFunctionV(BATCH_ProcessModelFunc func, DgnModelRefP model, ...);
 
 /* The Batch Process command's per-model function: the page's work on the model, then the
-   design-file row of the batch report. 0, or QX_ERROR when the drawing could not be saved
-   (its changes are then not counted as changed), the reporting database cannot be
-   attached, or the user aborted. */
+   design-file row of the batch report. A search run's rows are written once the drawing is
+   saved. 0, or QX_ERROR when the drawing could not be saved (its changes are then neither
+   counted as changed nor given rows), the reporting database cannot be attached, or the
+   user aborted. */
 int commandFunc_processModelsFunc(DgnModelRefP model, BATCH_PROCESS_Args** args);
 
 /* The Commands page's action (gSettings.dialog.batchProcess.commands.iCommandType with the

@@ -962,8 +962,9 @@ Int32 activePage()
     return gSettings.dialog.batchProcess.iLastTabPage;
 }
 
-/* Steps 9 and 10 inside the undo group. */
-void run(bool searchPage)
+/* Steps 9 and 10 inside the undo group: QX_SUCCESS when every drawing was done and the
+   report stored (the import and a cancelled run count as done). */
+int run(bool searchPage)
 {
     DICTIONARY_SETTINGS_BATCH_COMMANDS& c = gSettings.dialog.batchProcess.commands;
     DICTIONARY_SETTINGS_REPORT&         report = gSettings.dialog.report;
@@ -978,7 +979,7 @@ void run(bool searchPage)
         batch_importBilingualText(fromField(c.cInputFileA).c_str(), database.c_str(), fileDsnDirs.c_str(),
                                   &statistics);
         scan_showStats(&statistics, false);
-        return;
+        return QX_SUCCESS;
     }
 
     WChar reportName[std::size(report.cReportNameA)];
@@ -990,9 +991,14 @@ void run(bool searchPage)
     if (prepared != ACTIONBUTTON_OK)
     {
         batch_cleanup();
-        return;
+        return QX_SUCCESS;
     }
 
+    /* the earlier run's tables stay whole until this run's are stored */
+    const bool staged = report.iType == 0;
+    if (staged)
+        report_beginTableStaging(reportName);
+    reportLog_clearFailures();
     wchar_t            date[BATCH_ACTION_DATE_SIZE] = L"";
     std::wstring       userReport = fromField(report.cUserReportNameA);
     const bool         exporting = searchPage && c.iReplaceWithAction == 7;
@@ -1007,23 +1013,45 @@ void run(bool searchPage)
             errorMsg_logMessageV(BOX_WARNING, ICON_CRITICAL, true,
                                  TEXT("ERROR: The report '%ls' (%ls) was not created: %ls."), userReport.c_str(),
                                  reportName, why.c_str());
+        if (staged)
+            report_abandonTableStaging();
         batch_cleanup();
-        return;
+        return QX_ERROR;
     }
+    int status = QX_SUCCESS;
     {
         int errors = 0, passed = 0, conformed = 0, failed = 0, third = 0;
-        batch_process(reportName, userReport.c_str(), nullptr, nullptr, &errors, &passed, &conformed, &failed, &third,
-                      commandFunc_processModelsFunc, false, searchPage, !searchPage, c.iProcessReferenceFiles != 0,
-                      fromField(c.cInputFileA).c_str(), exporting ? output.c_str() : nullptr, &statistics);
+        status = batch_process(reportName, userReport.c_str(), nullptr, nullptr, &errors, &passed, &conformed,
+                               &failed, &third, commandFunc_processModelsFunc, false, searchPage, !searchPage,
+                               c.iProcessReferenceFiles != 0, fromField(c.cInputFileA).c_str(),
+                               exporting ? output.c_str() : nullptr, &statistics);
         scan_showStats(&statistics, searchPage);
         if (exporting)
             commandFunc_openXLSFileFromSeed(output.c_str(),
                                             fromField(gSettings.config.cBilingualTextTemplateFileA).c_str());
     }
     std::wstring user = report_currentUserName();
-    report_updateInfoTable(reportName, userReport.data(), date, user.data(), statistics.counts[SCAN_STAT_ERRORS],
-                           statistics.counts[SCAN_STAT_IMPORTED] + statistics.counts[SCAN_STAT_EXPORTED]);
+    /* a report missing rows is not stored over the earlier one */
+    if (const wchar_t* lost = staged ? reportLog_failedTable() : nullptr)
+    {
+        errorMsg_logInfoV(TEXT("ERROR: The report '%ls' could not be stored: rows of table '%ls' could not be ")
+                          TEXT("written. The earlier report was kept."),
+                          reportName, lost);
+        status = QX_ERROR;
+    }
+    else if (report_updateInfoTable(reportName, userReport.data(), date, user.data(),
+                                    statistics.counts[SCAN_STAT_ERRORS],
+                                    statistics.counts[SCAN_STAT_IMPORTED] + statistics.counts[SCAN_STAT_EXPORTED]) !=
+             QX_SUCCESS)
+    {
+        errorMsg_logInfoV(TEXT("ERROR: The information of report '%ls' could not be written."), reportName);
+        status = QX_ERROR;
+    }
+    /* a run that did not commit its tables leaves none of them */
+    if (staged)
+        report_abandonTableStaging();
     batch_cleanup();
+    return status;
 }
 
 } // namespace batchcommand
@@ -1045,10 +1073,10 @@ int batch_process_command(void)
 
     mdlUndo_mark();
     mdlUndo_startGroup();
-    run(searchPage);
+    const int status = run(searchPage);
     mdlUndo_endGroup();
     mdlUndo_mark();
-    return QX_SUCCESS;
+    return status;
 }
 
 void cmd_quillmarsh_batch_process(const MSWChar* /*unparsed*/)
