@@ -9,6 +9,7 @@
 #include "comLog.h"
 #include "comSymbRead.h"
 #include "comSymbWriteDim.h"
+#include "flatList.h"
 #include "conformByRanges.h"
 #include "conformChangeCriteria.h"
 #include "conformDialog.h"
@@ -255,6 +256,7 @@ static void freeRecordMembers()
         qxList_destroy(&gSettings.tableList);
     if (gSettings.usersList)
         qxList_destroy(&gSettings.usersList);
+    flatList_freeSpareNodes();
     if (watermark_transient)
         watermark_destroyTransientElmDescr(&watermark_transient);
     /* the dialogs' palette and the two icons */

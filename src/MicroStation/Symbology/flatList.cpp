@@ -150,6 +150,17 @@ void flatList_destroyList(QXLIB_LINKEDLISTNODE** list)
     qxList_destroyExt(list, flatListFunc_releaseMember);
 }
 
+void flatList_freeSpareNodes()
+{
+    while (QXLIB_LINKEDLISTNODE* n = gSpareNodes)
+    {
+        gSpareNodes = n->next;
+        n->next = nullptr;
+        qxList_freeNode(n);
+    }
+    gSpareNodeCount = 0;
+}
+
 /* qxList walks hand the head's empty member over too */
 static int matchIdMember(void* member, void* id)
 {

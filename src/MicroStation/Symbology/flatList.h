@@ -63,6 +63,8 @@ int flatList_keepList(QXLIB_LINKEDLISTNODE** list);
 QXLIB_LINKEDLISTNODE* flatList_createKeptList(QXLIB_SYMBOLOGYFEATURE* root, int elmFeatureType);
 /* Destroys the list and its members' copies and clears the pointer. */
 void flatList_destroyList(QXLIB_LINKEDLISTNODE** list);
+/* Frees the member nodes destroyed lists left for the next list; the add-in's unload. */
+void flatList_freeSpareNodes();
 /* null for a null list or an id no member has */
 QXLIB_FLATFEATURE* flatList_getMemberById(QXLIB_LINKEDLISTNODE* list, int id);
 /* Walk callback of flatList_createList (context: FLATLIST_INSERTCONTEXT*): 0 to go on,
