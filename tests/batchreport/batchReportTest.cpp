@@ -159,6 +159,37 @@ public:
         fs::remove_all(reports);
         fs::create_directories(reports);
     }
+
+    // The Commands batch over copies of the drawing (each given a drawing scale and saved
+    // by the run). The drawing itself stays the active file; the copies are laid afresh by
+    // prepareCommandBatch.
+    void setUpCommandBatch()
+    {
+        drawMainRoad();
+        ASSERT_EQ(SUCCESS, mdlSystem_saveDesignFile());
+        gSettings.dialog.batchProcess = DICTIONARY_SETTINGS_BATCHPROCESS{};
+        gSettings.dialog.batchProcess.iLastTabPage = REPORTDIALOG_PAGE_Batch;
+        DICTIONARY_SETTINGS_BATCH_COMMANDS& c = gSettings.dialog.batchProcess.commands;
+        c.iCommandType = 0;
+        std::strcpy(c.cCommandFileA, "50");
+    }
+
+    void prepareCommandBatch()
+    {
+        StringListP list = mdlStringList_create(0, REPORTFILE_INFO_FIELDS);
+        for (const char* name : {"a.dgn", "b.dgn"})
+        {
+            fs::copy_file(dir / "drawing.dgn", dir / name, fs::copy_options::overwrite_existing);
+            long at = 0;
+            mdlStringList_insertMember(&at, list, -1, 2);
+            mdlStringList_setMember(list, at, (dir / name).wstring().c_str(), nullptr);
+            mdlStringList_setMember(list, at + 1, L"<ALL>", nullptr);
+            mdlStringList_setInfoFieldInt64(list, at, 4, -1);
+        }
+        reportFile_setList(list);
+        hostTesting::clearAnswers();
+        hostTesting::pushAnswer(ACTIONBUTTON_OK);   // the confirmation
+    }
 };
 
 TEST_F(BatchReport, TheSummaryGivesTheConformanceOfWhatWasCheckedAndTheInformationRowTheTotals)
@@ -605,9 +636,7 @@ TEST_P(BatchReportDatabase, EveryWriteOfADatabaseRunSurvivesItsFailureAndItsInte
     }
 }
 
-/* The Commands batch over copies of the drawing (each given a drawing scale and saved by
-   the run), with its report in the database. The drawing itself stays the active file; the
-   copies are laid afresh by prepareCommandBatch. */
+/* The Commands batch with its report in the database. */
 class BatchCommandDatabase : public BatchReportDatabase
 {
 public:
@@ -616,32 +645,9 @@ public:
         BatchReportDatabase::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        drawMainRoad();
-        ASSERT_EQ(SUCCESS, mdlSystem_saveDesignFile());
         std::snprintf(gSettings.dialog.report.cUserReportNameA, sizeof gSettings.dialog.report.cUserReportNameA, "%s",
                       hostTesting::toUtf8(report).c_str());
-        gSettings.dialog.batchProcess = DICTIONARY_SETTINGS_BATCHPROCESS{};
-        gSettings.dialog.batchProcess.iLastTabPage = REPORTDIALOG_PAGE_Batch;
-        DICTIONARY_SETTINGS_BATCH_COMMANDS& c = gSettings.dialog.batchProcess.commands;
-        c.iCommandType = 0;
-        std::strcpy(c.cCommandFileA, "50");
-    }
-
-    void prepareCommandBatch()
-    {
-        StringListP list = mdlStringList_create(0, REPORTFILE_INFO_FIELDS);
-        for (const char* name : {"a.dgn", "b.dgn"})
-        {
-            fs::copy_file(dir / "drawing.dgn", dir / name, fs::copy_options::overwrite_existing);
-            long at = 0;
-            mdlStringList_insertMember(&at, list, -1, 2);
-            mdlStringList_setMember(list, at, (dir / name).wstring().c_str(), nullptr);
-            mdlStringList_setMember(list, at + 1, L"<ALL>", nullptr);
-            mdlStringList_setInfoFieldInt64(list, at, 4, -1);
-        }
-        reportFile_setList(list);
-        hostTesting::clearAnswers();
-        hostTesting::pushAnswer(ACTIONBUTTON_OK);   // the confirmation
+        setUpCommandBatch();
     }
 };
 
@@ -933,6 +939,37 @@ TEST_F(BatchReport, EveryWriteOfANativeRunSurvivesItsFailureAndItsInterruption)
     ASSERT_EQ(QX_SUCCESS, batch_runUnattended(L"job.repjob"));
     const qmtest::Snapshot earlier = qmtest::snapshot(watched, false);
     const auto job = [] { return batch_runUnattended(L"job.repjob") == QX_SUCCESS; };
+    qmtest::SweepJob jobs[] = {
+        {"first run", watched, [&] { clearReports(); }, job},
+        {"rerun", watched, [&] { qmtest::restore(watched, earlier); }, job},
+    };
+    for (qmtest::SweepJob& swept : jobs)
+    {
+        swept.appends = true;
+        swept.recovers = true;
+        swept.kinds = hostTesting::FaultFiles;
+        qmtest::sweep(swept);
+    }
+}
+
+// The Commands batch swept over the stand-in's injected faults with its report in files:
+// a first run and a rerun over the earlier run's files either write the whole report or say
+// they failed and leave the folder as they found it; ended at any call, the next run finds
+// the old report or the new one and leaves nothing beside it.
+TEST_F(BatchReport, EveryWriteOfTheCommandsBatchsNativeReportSurvivesItsFailureAndItsInterruption)
+{
+    setUpCommandBatch();
+    if (HasFatalFailure())
+        return;
+    const std::vector<fs::path> watched = {dir / "reports"};
+    const auto job = [this] {
+        prepareCommandBatch();
+        return batch_process_command() == QX_SUCCESS;
+    };
+    clearReports();
+    ASSERT_TRUE(job());
+    ASSERT_TRUE(fs::exists(file(L"Report_Inf"))) << "the run writes its report's files";
+    const qmtest::Snapshot earlier = qmtest::snapshot(watched, false);
     qmtest::SweepJob jobs[] = {
         {"first run", watched, [&] { clearReports(); }, job},
         {"rerun", watched, [&] { qmtest::restore(watched, earlier); }, job},

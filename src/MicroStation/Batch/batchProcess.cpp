@@ -53,6 +53,7 @@
 #include "reportNames.h"
 #include "reportRun.h"
 #include "reportTables.h"
+#include "reportXml.h"
 #include "scan.h"
 #include "dialog.h"
 #include "toolsDrawingScale.h"
@@ -994,10 +995,13 @@ int run(bool searchPage)
         return QX_SUCCESS;
     }
 
-    /* the earlier run's tables stay whole until this run's are stored */
+    /* the earlier run's tables or files stay whole until this run's are stored */
     const bool staged = report.iType == 0;
+    const bool filesStaged = report.iType == 1;
     if (staged)
         report_beginTableStaging(reportName);
+    else if (filesStaged)
+        reportXml_beginStaging(reportName);
     reportLog_clearFailures();
     wchar_t            date[BATCH_ACTION_DATE_SIZE] = L"";
     std::wstring       userReport = fromField(report.cUserReportNameA);
@@ -1015,6 +1019,8 @@ int run(bool searchPage)
                                  reportName, why.c_str());
         if (staged)
             report_abandonTableStaging();
+        if (filesStaged)
+            reportXml_abandonStaging();
         batch_cleanup();
         return QX_ERROR;
     }
@@ -1050,6 +1056,14 @@ int run(bool searchPage)
     /* a run that did not commit its tables leaves none of them */
     if (staged)
         report_abandonTableStaging();
+    /* a batch that failed keeps the earlier report's files */
+    if (filesStaged)
+    {
+        if (status == QX_SUCCESS)
+            status = reportXml_commitStaging();
+        else
+            reportXml_abandonStaging();
+    }
     batch_cleanup();
     return status;
 }
