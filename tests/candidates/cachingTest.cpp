@@ -1312,6 +1312,170 @@ TEST_F(MatchCaching, ALevelRenamedInAResumedRunIsReadByItsNewNameWhenTheHookHear
     comSymb_dropKeptForestIndex();
 }
 
+/* A drawing of far more levels than the scan first keeps names for: the kept names grow
+   while each level is read, and every name is the one a read keeping nothing gives. A
+   level renamed between scans, at a stop of a resumed run or inside its scan (the add-in's
+   hook hearing it) is read by its new name, whether its name was kept before the growth
+   (a low id) or after it. */
+TEST_F(MatchCaching, ManyLevelsAreReadByTheirNamesWhileTheKeptNamesGrowAndAfterRenames)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    SystemCallback::SetLevelChangeFunction(mainHooks_levelChange);
+    comSymb_setLevelEventsHeard(true);
+    std::vector<LevelId> many;
+    for (int i = 0; i < 1040; ++i)
+    {
+        LevelId id = 0;
+        ASSERT_EQ(SUCCESS, mdlLevel_create(model, (L"Many_" + std::to_wstring(i)).c_str(), UInt32(3000 + i), &id));
+        many.push_back(id);
+    }
+    const auto readName = [&](LevelId id) {
+        char name[512] = {};
+        comSymb_readLevelNameFromId(name, sizeof name, id, model);
+        return std::string(name);
+    };
+    const auto plainNames = [&] {
+        comSymb_setMatchCaching(false);
+        std::vector<std::string> names;
+        for (LevelId id : many)
+            names.push_back(readName(id));
+        comSymb_setMatchCaching(true);
+        return names;
+    };
+    static const char key[] = "many levels";
+    /* every level read three rounds over in the scope of a resumed run; inside runs after
+       the first round */
+    const auto scanNames = [&](bool stop, const std::function<void()>& inside) {
+        ComSymbForestScope       forestScope(key, sizeof key);
+        ComSymbScanScope         scan(forest.head);
+        std::vector<std::string> names;
+        for (int round = 0; round < 3; ++round)
+        {
+            names.clear();
+            for (LevelId id : many)
+                names.push_back(readName(id));
+            if (round == 0 && inside)
+                inside();
+        }
+        if (stop)
+            comSymb_keepForestIndex();
+        return names;
+    };
+    EXPECT_EQ(plainNames(), scanNames(false, nullptr));
+    struct Case
+    {
+        const char* when;
+        size_t      level;
+    };
+    const Case cases[] = {{"between scans", 3},   {"between scans", 1000}, {"at a stop", 5},
+                          {"at a stop", 1001},    {"in the scan", 7},      {"in the scan", 1002}};
+    int renames = 0;
+    for (const Case& c : cases)
+    {
+        const std::string  when = c.when;
+        const std::wstring renamed = L"Renamed_" + std::to_wstring(++renames);
+        const auto         rename = [&] { ASSERT_EQ(SUCCESS, mdlLevel_setName(model, many[c.level], renamed.c_str())); };
+        std::vector<std::string> scanned;
+        if (when == "between scans")
+        {
+            scanNames(false, nullptr);
+            rename();
+            scanned = scanNames(false, nullptr);
+        }
+        else if (when == "at a stop")
+        {
+            scanNames(true, nullptr);
+            rename();
+            scanned = scanNames(false, nullptr);
+        }
+        else
+        {
+            scanNames(true, nullptr);
+            scanned = scanNames(false, rename);
+        }
+        const std::vector<std::string> plain = plainNames();
+        EXPECT_EQ("Renamed_" + std::to_string(renames), plain[c.level]) << when;
+        EXPECT_EQ(plain, scanned) << when << ", level " << c.level;
+    }
+    SystemCallback::SetLevelChangeFunction(nullptr);
+    comSymb_setLevelEventsHeard(false);
+    comSymb_dropKeptForestIndex();
+}
+
+/* Range fields holding one text share its answers: each field still answers by its own
+   text and kind, whichever asked first and whichever was edited since, as the plain
+   matchers answer. */
+TEST_F(MatchCaching, RangeFieldsOfOneTextAnswerByTheirOwnTextAndKind)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    enum Kind
+    {
+        Colour,
+        Weight,
+        Style,
+        Level
+    };
+    struct Step
+    {
+        int         field;   // 0 or 1
+        Kind        kind;
+        const char* range;
+        unsigned    number;    // colours and weights
+        const char* text;      // styles and levels
+        bool        expected;
+    };
+    const Step steps[] = {
+        /* a number's answer is not a level's of the same position */
+        {0, Colour, "100-101", 0, nullptr, false},
+        {1, Level, "100-101", 0, "Level 0", true},
+        {1, Level, "100-101", 0, "Level 3", false},
+        {0, Colour, "100-101", 100, nullptr, true},
+        /* shared, then one edited away, then the other edited to its new text */
+        {0, Colour, "1-3", 2, nullptr, true},
+        {1, Colour, "1-3", 2, nullptr, true},
+        {1, Colour, "1-3", 5, nullptr, false},
+        {1, Colour, "4-6", 5, nullptr, true},
+        {0, Colour, "1-3", 5, nullptr, false},
+        {0, Colour, "4-6", 2, nullptr, false},
+        {0, Colour, "4-6", 5, nullptr, true},
+        /* the same text as a weight and a style range */
+        {1, Weight, "4-6", 5, nullptr, true},
+        {0, Weight, "4-6", 2, nullptr, false},
+        {1, Style, "4-6", 0, "5", true},
+        {0, Style, "4-6", 0, "2", false},
+        {0, Level, "Level ?", 0, "Level 3", true},
+        {1, Level, "Level ?", 0, "Level 3", true},
+        {1, Level, "Level 2", 0, "Level 3", false},
+    };
+    char ranges[2][256] = {};
+    char level[1024] = {};
+    const auto answer = [&](const Step& s) {
+        char* range = ranges[s.field];
+        std::memset(range, 0, sizeof ranges[0]);
+        std::strcpy(range, s.range);
+        std::memset(level, 0, sizeof level);
+        if (s.kind == Level)
+            std::strcpy(level, s.text);
+        const std::wstring style = s.text ? std::wstring(s.text, s.text + std::strlen(s.text)) : L"";
+        switch (s.kind)
+        {
+        case Colour: return comSymb_matchColourInRangeField(range, sizeof ranges[0], s.number);
+        case Weight: return comSymb_matchWeightInRangeField(range, sizeof ranges[0], s.number);
+        case Style: return comSymb_matchStyleInRangeField(range, sizeof ranges[0], style.c_str());
+        default: return comSymb_matchLevelInRangeField(range, sizeof ranges[0], level, sizeof level, model);
+        }
+    };
+    for (bool keeping : {false, true})
+    {
+        comSymb_setMatchCaching(keeping);   // nothing kept from before
+        ComSymbElementScope scope;
+        for (const Step& s : steps)
+            EXPECT_EQ(s.expected, answer(s)) << (keeping ? "kept: " : "plain: ") << "field " << s.field << " "
+                                             << s.range << " kind " << s.kind;
+    }
+    comSymb_setMatchCaching(true);
+}
+
 /* the level ids a scan kept by code are gone with it: after two levels' codes move between
    scans, a cell is still named by the level of its lowest code */
 TEST_F(MatchCaching, LevelCodesMovedBetweenScansNameCellsByTheirNewLevels)
