@@ -321,7 +321,9 @@ static void usersFilePath(TChar (&path)[MAXFILELENGTH])
     if (qxConfig_getString(TEXT("_QUILLMARSH_USERS_FILE"), path, MAXFILELENGTH - 1) != 0)
     {
         TChar server[MAXFILELENGTH] = TEXT(""), folder[MAXFILELENGTH];
-        qxConfig_getString(TEXT("QUILLMARSH_SERVER_DIR"), server, MAXFILELENGTH - 1);
+        /* a value longer than the buffer is not taken (the reader logs it) */
+        if (qxConfig_getString(TEXT("QUILLMARSH_SERVER_DIR"), server, MAXFILELENGTH - 1) != QX_SUCCESS)
+            server[0] = 0;
         /* the server folder is usually given with its last separator */
         for (size_t n = qxTChar_strlen(server); n > 1 && (server[n - 1] == TEXT('/') || server[n - 1] == TEXT('\\')); --n)
             server[n - 1] = 0;
