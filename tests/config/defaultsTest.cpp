@@ -72,8 +72,8 @@ TEST_F(Defaults, ValueDefaultOrWarning)
     } cases[] = {
         {"defined", L"${QMTEST_BASE}/set", false, "$(QMTEST_BASE)/x", nullptr, true, false, true, 255, 0,
          "Q:/base/set", L"${QMTEST_BASE}/set", 0},
-        {"cut to size", L"${QMTEST_BASE}/set", false, nullptr, nullptr, false, false, false, 6, QXCONFIG_VALUE_CUT, "Q:/bas",
-         L"${QMTEST_BASE}/set", 0},
+        {"cut to size", L"${QMTEST_BASE}/set", false, nullptr, nullptr, false, false, false, 6, QXCONFIG_VALUE_CUT,
+         "Q:/bas", L"${QMTEST_BASE}/set", 0},
         {"defined from default", nullptr, false, "$(QMTEST_BASE)/x", nullptr, true, false, false, 255, 0, "Q:/base/x",
          L"$(QMTEST_BASE)/x", 0},
         {"default only", nullptr, false, "$(QMTEST_BASE)/x", nullptr, false, true, true, 255, 0, "Q:/base/x",

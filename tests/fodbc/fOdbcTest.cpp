@@ -174,7 +174,8 @@ TEST_P(Odbc, AValueLongerThanItsFieldRefusesItsRowNamingTheColumn)
         {L"Over", 255, false},
         {L"Long", 200, true},
     };
-    ASSERT_EQ(QX_SUCCESS, qxDB_processSQL((L"CREATE TABLE " + longTable + L" (name VARCHAR(64), descr VARCHAR(400))").c_str()));
+    const std::wstring create = L"CREATE TABLE " + longTable + L" (name VARCHAR(64), descr VARCHAR(400))";
+    ASSERT_EQ(QX_SUCCESS, qxDB_processSQL(create.c_str()));
     for (const Row& r : rows)
         ASSERT_EQ(QX_SUCCESS, qxDB_processSQL((L"INSERT INTO " + longTable + L" VALUES ('" + r.name + L"', '" +
                                                std::wstring(r.length, L'd') + L"')")

@@ -221,8 +221,8 @@ int qxConfig_valueCut(const TChar* name, size_t length, size_t size)
     static std::set<std::basic_string<TChar>> logged;
     if (logged.insert(name ? name : TEXT("")).second)
         comLog_message(true, 0,
-                       TEXT("*** The configuration variable '%") QX_PRI_T TEXT("' is %zu characters long, more than the %zu")
-                           TEXT(" its reader holds: it is not taken"),
+                       TEXT("*** The configuration variable '%") QX_PRI_T
+                           TEXT("' is %zu characters long, more than the %zu its reader holds: it is not taken"),
                        name ? name : TEXT(""), length, size);
     return QXCONFIG_VALUE_CUT;
 }

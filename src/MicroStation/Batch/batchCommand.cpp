@@ -605,8 +605,8 @@ int commandFunc_searchReplaceElement(MSElementDescr* element, QXLIB_ELEMENTSYMBO
                                 REPORT_TABLE_SearchReplace, scale.UseScale, scale.ActiveScale, rowSearch, rowReplace);
         report_addFeatureToList(matchSummaryList, symbology, name.c_str(), filePos, elementId, model, 1,
                                 REPORT_TABLE_MatchSummary, scale.UseScale, scale.ActiveScale, rowSearch, rowReplace);
-        report_addFeatureToList(matchList, symbology, name.c_str(), filePos, elementId, model, 1, REPORT_TABLE_MatchList,
-                                scale.UseScale, scale.ActiveScale, rowSearch, rowReplace);
+        report_addFeatureToList(matchList, symbology, name.c_str(), filePos, elementId, model, 1,
+                                REPORT_TABLE_MatchList, scale.UseScale, scale.ActiveScale, rowSearch, rowReplace);
     }
     return result;
 }

@@ -1463,17 +1463,19 @@ int report_logFeatureFunc(void* member, void* userData)
         if (qxDialog_statusGetCompletionBarDBSP())
             qxDialog_statusUpdateCompletionBar(nullptr, percent);
     }
-    TChar report[256], designFile[256], name[REPORT_LIST_NAME_SIZE], description[REPORT_LIST_TEXT_SIZE],
-        secondText[REPORT_LIST_TEXT_SIZE];
-    qxTChar_fromwcs(report, context->report, 255);
-    qxTChar_fromwcs(designFile, context->designFile, 255);
+    /* room for every character in several units of 8-bit T: the texts reach the row whole */
+    constexpr size_t kUnits = QX_WIDE_TEXT ? 1 : 4;
+    TChar report[kUnits * 256], designFile[kUnits * 256], name[kUnits * REPORT_LIST_NAME_SIZE],
+        description[kUnits * REPORT_LIST_TEXT_SIZE], secondText[kUnits * REPORT_LIST_TEXT_SIZE];
+    qxTChar_fromwcs(report, context->report, std::size(report) - 1);
+    qxTChar_fromwcs(designFile, context->designFile, std::size(designFile) - 1);
     name[0] = description[0] = secondText[0] = 0;
     if (entry->cNameA)
-        qxData_textFromCp1252Field(name, REPORT_LIST_NAME_SIZE, entry->cNameA, std::strlen(entry->cNameA) + 1);
+        qxData_textFromCp1252Field(name, std::size(name), entry->cNameA, std::strlen(entry->cNameA) + 1);
     if (entry->description)
-        qxTChar_fromwcs(description, entry->description, REPORT_LIST_TEXT_SIZE - 1);
+        qxTChar_fromwcs(description, entry->description, std::size(description) - 1);
     if (entry->secondText)
-        qxTChar_fromwcs(secondText, entry->secondText, REPORT_LIST_TEXT_SIZE - 1);
+        qxTChar_fromwcs(secondText, entry->secondText, std::size(secondText) - 1);
     /* a search/replace row names the search it came from: the entry's own feature */
     const void* search = context->kind == REPORT_TABLE_SearchReplace ? entry->feature : nullptr;
     /* a row's record is the previous row's changed where they differ: the record and what

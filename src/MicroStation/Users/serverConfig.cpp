@@ -191,7 +191,8 @@ void installServerFile(char* field, const DICTIONARY_SETTINGS_INSTALL& install, 
     /* a file that cannot be named whole leaves the field empty (logged), never cut */
     char unexpanded[SERVERSETUP_MAX_PATH + 1];
     field[0] = 0;
-    if (serverSetup_getDefaultServerConfigFile(unexpanded, SERVERSETUP_SERVER_DIR_VAR, install.cServerDirA, name) != 0 ||
+    if (serverSetup_getDefaultServerConfigFile(unexpanded, SERVERSETUP_SERVER_DIR_VAR, install.cServerDirA, name) !=
+            0 ||
         serverSetup_expandPath(field, unexpanded) == QX_SUCCESS)
         return;
     char probe[1];

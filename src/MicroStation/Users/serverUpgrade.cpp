@@ -181,8 +181,9 @@ int serverConfig_upgradeServerVersion(char* currentVersion, const char* newVersi
     std::wstring configFile = upgradeWide(upgradeAdminConfigFile().c_str());
     char versionName[SERVERSETUP_MAX_PATH + 1], versionFileA[SERVERSETUP_MAX_PATH + 1] = "";
     /* a file that cannot be named whole stays empty: its rewrite fails and is asked about */
-    if (serverSetup_getDefaultServerConfigFile(versionName, SERVERSETUP_SERVER_DIR_VAR, install.cServerDirA, "Version") ==
-        0)
+    const int named =
+        serverSetup_getDefaultServerConfigFile(versionName, SERVERSETUP_SERVER_DIR_VAR, install.cServerDirA, "Version");
+    if (named == 0)
         serverSetup_expandPath(versionFileA, versionName);
     upgradeLog(1, L"Found config file at '%ls'", configFile.c_str());
 
