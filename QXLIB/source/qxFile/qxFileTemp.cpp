@@ -478,6 +478,27 @@ int qxFile_replaceWithTemporaryW(const WChar* path, const WChar* temporary, bool
     return QX_ERROR;
 }
 
+int qxFile_renameOverW(const WChar* from, const WChar* path)
+{
+    if (!from || !path || !from[0] || !path[0])
+        return QX_ERROR;
+    if (MoveFileExW(from, path, MOVEFILE_REPLACE_EXISTING))
+        return 0;
+    /* callers name the reason as they would for a plain rename */
+    const DWORD error = GetLastError();
+    errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT
+            : error == ERROR_DISK_FULL                                     ? ENOSPC
+                                                                           : EACCES;
+    return QX_ERROR;
+}
+
+int qxFile_renameOver(const TChar* from, const TChar* path)
+{
+    if (!from || !path)
+        return QX_ERROR;
+    return qxFile_renameOverW(wideOf(from).c_str(), wideOf(path).c_str());
+}
+
 static void toT(TChar* out, const WChar* text) { qxTChar_fromwcs(out, text, MAXFILELENGTH - 1); }
 static void toT(TChar* out, const char* text) { qxTChar_frommbs(out, text, MAXFILELENGTH - 1); }
 static void fromT(WChar* out, const TChar* text) { qxTChar_towcs(out, text, MAXFILELENGTH - 1); }

@@ -37,6 +37,11 @@ int   qxFile_getTemporaryBesideW(WChar* out, const WChar* path);
    holds secrets), and appears only whole. 0, or QX_ERROR with path as it was; the
    temporary is left to the caller, who removes it (it may be gone already). */
 int   qxFile_replaceWithTemporaryW(const WChar* path, const WChar* temporary, bool privateWhenNew);
+/* Renames a file written beside path over it, replacing a file of that name in one step
+   (a plain rename refuses an existing name). 0, or QX_ERROR with both files as they were
+   and errno saying why (ENOENT, ENOSPC, EACCES). */
+int   qxFile_renameOver(const TChar* from, const TChar* path);
+int   qxFile_renameOverW(const WChar* from, const WChar* path);
 
 /* The stream; while the open fails the user is asked to retry; null on Cancel. */
 FILE* qxFile_fopenWithRetry(const TChar* path, const TChar* mode);
