@@ -30,6 +30,12 @@ int   qxFile_getTemporaryFilenameW(WChar* out, const WChar* pathTemplate, const 
    no files). */
 int   qxFile_getTemporaryBeside(TChar* out, const TChar* path);
 int   qxFile_getTemporaryBesideW(WChar* out, const WChar* path);
+/* Deletes in folder (with or without its closing separator) every name beside a file that
+   a process of this computer which no longer runs left, as qxFile_getTemporaryBeside does
+   for one file; any other file, and the names of running processes and of other
+   computers, stay. For a start-up that clears what ended runs left. 0, or QX_ERROR for a
+   null or empty folder. */
+int   qxFile_removeTemporariesLeftBehindW(const WChar* folder);
 /* Puts a file written beside path (a name of qxFile_getTemporaryBeside, readable by its
    owner only) in path's place as one step: an existing file's permissions (and owner,
    where the process may set it) pass to the new content; a new file gets those of a file
