@@ -124,6 +124,18 @@ public:
         }
         return true;
     }
+    /* For answers that depend on the asked texts alone: keeps them whatever list or scope
+       asks, while keying is on (key not 0), dropping them all once they number most. False
+       when key is 0. */
+    bool keepAcross(unsigned long long key, size_t most)
+    {
+        if (!key)
+            return false;
+        if (answers.size() >= most)
+            answers.clear();
+        keptFor = 0;
+        return true;
+    }
     /* null when nothing is kept for the view; valid until the key changes */
     Value* find(const ComSymbKeptView& v)
     {
