@@ -670,19 +670,24 @@ static void registerCallbacks()
 static void readServerConfiguration(Int32* step)
 {
     char defaultFile[SERVERSETUP_MAX_PATH + 1], configFile[SERVERSETUP_MAX_PATH + 1];
-    serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR, nullptr, "Global Configuration");
-    if (qxConfig_getExpandedWithDefaultA(configFile, "_QUILLMARSH_CONFIG_FILE", defaultFile, nullptr, CFGVAR_LEVEL_User,
-                                         false, false, false, SERVERSETUP_MAX_PATH) != 0)
+    /* a default that cannot be named whole is no default */
+    const bool named = serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR, nullptr,
+                                                              "Global Configuration") == 0;
+    if (qxConfig_getExpandedWithDefaultA(configFile, "_QUILLMARSH_CONFIG_FILE", named ? defaultFile : nullptr, nullptr,
+                                         CFGVAR_LEVEL_User, false, false, false, SERVERSETUP_MAX_PATH) != 0)
         return;
     logStep(step, TEXT("%d) Config file will be read from '%s'"), LogText(configFile).text);
 
+    /* a server file that cannot be named whole is not read, never another one (logged) */
     char versionFile[SERVERSETUP_MAX_PATH + 1], templateFile[SERVERSETUP_MAX_PATH + 1];
-    serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR, nullptr, "Version");
-    qxConfig_expandNA(versionFile, defaultFile, SERVERSETUP_MAX_PATH);
+    if (serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR, nullptr, "Version") != 0 ||
+        serverSetup_expandPath(versionFile, defaultFile) != 0)
+        return;
     logStep(step, TEXT("%d) Version file will be read from '%s'"), LogText(versionFile).text);
-    serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR, nullptr,
-                                           "Bentley_Platforms_Template");
-    qxConfig_expandNA(templateFile, defaultFile, SERVERSETUP_MAX_PATH);
+    if (serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR, nullptr,
+                                               "Bentley_Platforms_Template") != 0 ||
+        serverSetup_expandPath(templateFile, defaultFile) != 0)
+        return;
 
     WChar config[MAXFILELENGTH], version[MAXFILELENGTH], templ[MAXFILELENGTH];
     // 8-bit fields, as the readers above write them

@@ -590,7 +590,9 @@ int ftm_createTableFromDict(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* /*
     if (!info)
         return QX_ERROR;
     WChar folder[MAXDIRLENGTH] = {};
-    qxConfig_getStringW(L"_QUILLMARSH_DICT_DIR", folder, MAXDIRLENGTH - 1);
+    /* a value longer than the buffer is not taken (the reader logs it) */
+    if (qxConfig_getStringW(L"_QUILLMARSH_DICT_DIR", folder, MAXDIRLENGTH - 1) != QX_SUCCESS)
+        folder[0] = 0;
     FileOpenParams params{};
     params.defaultFile = L"*.dict";
     params.defaultFilter = L"*.dict";
