@@ -4,6 +4,7 @@
 // the same with keeping on (twice, the second time from what was kept; with and without the
 // forest indexed by element type and library lookups kept for the scan) and off. What a
 // scan keeps of level names and library lookups is gone with it.
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -1809,6 +1810,173 @@ TEST_F(MatchCaching, AListAfterAListKeepsItsLookupsWhileWhatTheyCameFromStands)
         EXPECT_EQ(afresh(), now) << c.name;
     }
     std::filesystem::remove(cells / "extra.cel");
+}
+
+/* The answers a list's scores keep for a pair of names (a cell name against its pattern,
+   the partial scores of cell and level names) are kept from list to list: each later list
+   scores as with nothing kept when the next element has other names, when the wildcard level
+   changes, and when a feature's required cell or level name is edited in place, also to a
+   name that differs from the element's in case alone or in length. */
+TEST_F(MatchCaching, NameAnswersKeptFromListToListAreThoseMadeAfresh)
+{
+    foresttest::Forest      own;
+    QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(own.table("CELLS"), "Group");
+    auto                    dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+    std::vector<QXLIB_SYMBOLOGYFEATURE*> features;
+    const char* const patterns[] = {"DOOR_1", "DOOR_?", "^DOOR_[2-9]$", "DOOR_3*", "WINDOW"};
+    for (int i = 0; i < 10; ++i)
+    {
+        cachingFeature(*dialog, 3);   // a cell named by a pattern
+        dialog->checks.iLevelRange = 0;
+        std::strcpy(dialog->required.cCellNameA, patterns[i % 5]);
+        std::snprintf(dialog->required.cLevelNameA, sizeof dialog->required.cLevelNameA, "Level %d", i % 3);
+        features.push_back(foresttest::Forest::add(group, ""));
+        features.back()->dialog = *dialog;
+    }
+    own.renumber();
+    std::vector<const QXLIB_ELEMENTSYMBOLOGY*> cells;
+    for (const auto& r : records)
+        if (r->iElementType == CELL_HEADER_ELM)
+            cells.push_back(r.get());
+    ASSERT_GE(cells.size(), 4u);
+
+    auto scores = [&](const QXLIB_ELEMENTSYMBOLOGY* e) {
+        std::vector<Int32>    out;
+        QXLIB_LINKEDLISTNODE* list = flatList_createList(own.head, QXFEATURE_TYPE_Cell);
+        gSettings.dialog.conform.elementSymbology = *e;
+        FLATLIST_SCORING scoring;
+        flatList_beginScoring(&scoring, e);
+        for (QXLIB_LINKEDLISTNODE* n = list ? list->next : nullptr; n; n = n->next)
+        {
+            auto* m = static_cast<QXLIB_FLATFEATURE*>(n->member);
+            flatListFunc_getAdvancedMatchScoreFor(m, &scoring);
+            out.insert(out.end(), {m->score.iMatches, m->score.iMismatches, m->score.iScore});
+        }
+        flatList_destroyList(&list);
+        return out;
+    };
+    auto afresh = [&](const QXLIB_ELEMENTSYMBOLOGY* e) {
+        comSymb_setMatchCaching(false);
+        std::vector<Int32> out = scores(e);
+        comSymb_setMatchCaching(true);
+        return out;
+    };
+    const std::string elementLevel = cells[0]->cLevelNameA;
+    std::string       shouted = elementLevel;
+    for (char& ch : shouted)
+        ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    const struct
+    {
+        const char*           name;
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing changed", [] {}},
+        {"the wildcard level changed", [] { gSettings.config.iWildcardType = 1; }},
+        {"the wildcard level changed back", [] { gSettings.config.iWildcardType = 4; }},
+        {"a required cell name edited", [&] { std::strcpy(features[0]->dialog.required.cCellNameA, "DOOR_2"); }},
+        {"a pattern edited", [&] { std::strcpy(features[1]->dialog.required.cCellNameA, "WIN*"); }},
+        {"a required level edited to the element's in other case",
+         [&] { std::strcpy(features[2]->dialog.required.cLevelNameA, shouted.c_str()); }},
+        {"a required level edited to a longer name",
+         [&] { std::strcpy(features[3]->dialog.required.cLevelNameA, (elementLevel + "0").c_str()); }},
+        {"a required level edited to the element's",
+         [&] { std::strcpy(features[4]->dialog.required.cLevelNameA, elementLevel.c_str()); }},
+    };
+    for (const auto& c : cases)
+    {
+        c.change();
+        for (const QXLIB_ELEMENTSYMBOLOGY* e : cells)
+        {
+            const std::vector<Int32> kept = scores(e);
+            EXPECT_EQ(afresh(e), kept) << c.name << ": cell " << e->cCellNameA << " on " << e->cLevelNameA;
+        }
+    }
+}
+
+/* A ByLevel colour, weight or line style, the feature's or the element's, is scored by its
+   level's symbology, whichever comparisons read the level: a list scored after the levels'
+   symbology changed scores otherwise, and each list as with nothing kept. */
+TEST_F(MatchCaching, AByLevelValueIsScoredByItsLevelsSymbology)
+{
+    const QXLIB_ELEMENTSYMBOLOGY* line = nullptr;
+    for (const auto& r : records)
+        if (r->iElementType == LINE_STRING_ELM && std::strcmp(r->cLevelNameA, "Level 1") == 0)
+            line = r.get();
+    ASSERT_NE(line, nullptr);
+    for (int i = 0; i < 256; ++i)   // colours apart by their RGB
+        gSettings.colourTable[mainSettings_colourTablePosition(UInt32(i))] = RgbColorDef{UInt8(i), UInt8(i), UInt8(i)};
+    const UInt32 byLevel = 0xFFFFFFFFu;
+    const struct
+    {
+        const char* name;
+        UInt32      colour, weight;   // the feature's
+        const char* style;
+        UInt32      elementColour, elementWeight;
+    } cases[] = {
+        {"the feature's colour", byLevel, 1, "1", 5, 2},
+        {"the element's colour", 3, 1, "1", byLevel, 2},
+        {"the feature's weight", 3, byLevel, "1", 5, 2},
+        {"the element's weight", 3, 1, "1", 5, byLevel},
+        {"the feature's style", 3, 1, "ByLevel", 5, 2},
+    };
+    DgnModelRefP model = mdlModelRef_getActive();
+    for (const auto& c : cases)
+    {
+        foresttest::Forest      own;
+        QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(own.table("LINES"), "Group");
+        auto                    dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+        for (int i = 0; i < 3; ++i)
+        {
+            cachingFeature(*dialog, 0);   // a line on "Level 0"
+            dialog->checks.iColourRange = dialog->checks.iWeightRange = dialog->checks.iStyleRange = 0;
+            dialog->required.iColour = c.colour;
+            dialog->required.iWeight = c.weight;
+            std::strcpy(dialog->required.cLineStyleA, c.style);
+            std::snprintf(dialog->required.cLevelNameA, sizeof dialog->required.cLevelNameA, "Level %d", i);
+            foresttest::Forest::add(group, "")->dialog = *dialog;
+        }
+        own.renumber();
+        QXLIB_ELEMENTSYMBOLOGY element = *line;
+        element.iColour = c.elementColour;
+        element.iWeight = c.elementWeight;
+        std::strcpy(element.cLineStyleA, "2");
+
+        auto scores = [&] {
+            std::vector<Int32>    out;
+            QXLIB_LINKEDLISTNODE* list = flatList_createList(own.head, QXFEATURE_TYPE_Linear);
+            gSettings.dialog.conform.elementSymbology = element;
+            FLATLIST_SCORING scoring;
+            flatList_beginScoring(&scoring, &element);
+            for (QXLIB_LINKEDLISTNODE* n = list ? list->next : nullptr; n; n = n->next)
+            {
+                auto* m = static_cast<QXLIB_FLATFEATURE*>(n->member);
+                flatListFunc_getAdvancedMatchScoreFor(m, &scoring);
+                out.insert(out.end(), {m->score.iMatches, m->score.iMismatches, m->score.iScore});
+            }
+            flatList_destroyList(&list);
+            return out;
+        };
+        auto afresh = [&] {
+            comSymb_setMatchCaching(false);
+            std::vector<Int32> out = scores();
+            comSymb_setMatchCaching(true);
+            return out;
+        };
+        auto paint = [&](UInt32 colour, Int32 style, UInt32 weight) {
+            for (LevelId id : {levels[0], levels[1], levels[2]})
+            {
+                ASSERT_EQ(SUCCESS, mdlLevel_setSymbology(model, id, &colour, &style, &weight));
+                mainHooks_levelChange(model, id, LEVEL_CHANGE_ATTRIBUTE);
+            }
+        };
+        paint(5, 2, 2);   // as the element's own values
+        const std::vector<Int32> near = scores();
+        EXPECT_EQ(afresh(), near) << c.name;
+        paint(200, 6, 30);
+        const std::vector<Int32> far = scores();
+        EXPECT_EQ(afresh(), far) << c.name;
+        EXPECT_NE(near, far) << c.name << " is scored by its level's symbology";
+    }
 }
 
 /* A candidate list's scores keep what they read of levels for that list only: a level
