@@ -31,8 +31,8 @@ template <class C> C upper(C c) { return c >= C('a') && c <= C('z') ? static_cas
 template <class C> bool same(C a, C b, bool cs) { return cs ? a == b : upper(a) == upper(b); }
 
 /* Range bounds compare as signed values for 8-bit text (bytes from 128 sort below ASCII). */
-inline long code(char c) { return static_cast<signed char>(c); }
-inline long code(wchar_t c) { return static_cast<long>(c); }
+[[maybe_unused]] inline long code(char c) { return static_cast<signed char>(c); }
+[[maybe_unused]] inline long code(wchar_t c) { return static_cast<long>(c); }
 
 bool isWild(wchar_t c, int level) { return ((c == L'*' || c == L'?') && level >= 1) || (c == L'|' && level >= 3); }
 bool isWild(char c, int level) { return isWild(static_cast<wchar_t>(static_cast<unsigned char>(c)), level); }
