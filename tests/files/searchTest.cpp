@@ -300,6 +300,29 @@ TEST_F(Search, RelativePathsByVariable)
     EXPECT_EQ(32768, qxFile_resolveRelativePathByVariable(full, folder, T("plan.dgn").c_str(), T("QMTEST_UNDEFINED").c_str()));
 }
 
+// A resolved path is whole or refused: the host cut it to the caller's size and the cut path
+// came back with status 0.
+TEST_F(Search, AResolvedPathLongerThanItsBufferIsRefused)
+{
+    const int size = 64;
+    struct Case
+    {
+        std::string relative;
+        int         status;
+    } cases[] = {
+        {std::string(size - 1 - 5, 'r'), 0},   // "Q:/a/" and the name: 63 characters
+        {std::string(size - 5, 'r'), 32768},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.relative.size());
+        TChar out[size + 8];
+        qxTChar_strcpy(out, TEXT("before"));
+        EXPECT_EQ(c.status, qxFile_resolveRelativePath(out, size, T(c.relative).c_str(), T("Q:/a/").c_str()));
+        EXPECT_EQ(c.status == 0 ? T("Q:/a/" + c.relative) : TString(), TString(out));
+    }
+}
+
 TEST_F(Search, ShortenedPathsFoundAgain)
 {
     std::string root = dir.string();

@@ -442,10 +442,12 @@ int qxFile_resolveRelativePath(TChar* out, int size, const TChar* relative, cons
 {
     if (!out || !relative || !base || size <= 0)
         return QX_ERROR;
-    std::vector<WChar> full(static_cast<size_t>(size));
-    StatusInt status = mdlFile_resolveRelativePath(full.data(), size, wideOf(relative).c_str(), wideOf(base).c_str());
-    if (status == SUCCESS)
-        copyOut(out, textOf(full.data()), static_cast<size_t>(size));
+    /* one more than out holds: a path the host had to cut is seen as too long */
+    std::vector<WChar> full(static_cast<size_t>(size) + 1);
+    StatusInt status =
+        mdlFile_resolveRelativePath(full.data(), size + 1, wideOf(relative).c_str(), wideOf(base).c_str());
+    if (status == SUCCESS && !copyWholeOut(out, textOf(full.data()), static_cast<size_t>(size)))
+        return QX_ERROR;
     return status;
 }
 

@@ -37,6 +37,8 @@ findfileinfo* qxFile_findOldestFileInfo(findfileinfo* records, int count);
 /* Relative paths against the folders of a ";"-list variable. */
 int  qxFile_findRelativePathByVariable(TChar* relative, TChar* folder, const TChar* fullPath,
                                        const TChar* variable, bool checkFolders);
+/* The full path of relative against base into out (size with the terminator): 0; the host's
+   status; 32768, out empty, for a missing argument or a path out cannot hold whole. */
 int  qxFile_resolveRelativePath(TChar* out, int size, const TChar* relative, const TChar* base);
 int  qxFile_resolveRelativePathByVariable(TChar* fullPath, TChar* folder, const TChar* relative,
                                           const TChar* variable);
