@@ -711,22 +711,25 @@ int qxStringMatch_replaceWithWildcards(const TChar* text, TChar* out, const TCha
         return QX_ERROR;
     }
     const size_t kOut = 512;
+    /* a result is whole or refused (out empty): cut, it would be another text or name */
+    auto whole = [&](const TChar* result, int status) {
+        if (qxTChar_copyWhole(out, kOut, result) == QX_SUCCESS)
+            return status;
+        out[0] = 0;
+        return QX_ERROR;
+    };
     if (!matched)
     {
         qxString_copyN(out, text, kOut - 1);
         return QX_ERROR;
     }
     if (level == QXSTRING_WILDCARD_None)
-    {
-        qxString_copyN(out, replacement, kOut - 1);
-        return QX_SUCCESS;
-    }
+        return whole(replacement, QX_SUCCESS);
     if (level != QXSTRING_WILDCARD_Simple)
     {
         /* sets, alternatives and expressions give their wildcards no place of their own in
            the text: the text is kept */
-        qxString_copyN(out, text, kOut - 1);
-        return QX_SUCCESS;
+        return whole(text, QX_SUCCESS);
     }
     std::basic_string<TChar> built;
     int status = QX_SUCCESS;
@@ -751,6 +754,5 @@ int qxStringMatch_replaceWithWildcards(const TChar* text, TChar* out, const TCha
         restText = after;
         restPattern = wild + 1;
     }
-    qxString_copyN(out, built.c_str(), kOut - 1);
-    return status;
+    return whole(built.c_str(), status);
 }
