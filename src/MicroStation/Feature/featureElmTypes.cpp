@@ -827,6 +827,7 @@ void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBO
                 add(filter.byRangePrefix, filter.probe.assign(tested, 0, n));
     std::sort(maybe.begin(), maybe.end());
     maybe.erase(std::unique(maybe.begin(), maybe.end()), maybe.end());
+    out.reserve(maybe.size());   /* one allocation, not one per doubling */
     for (UInt32 k : maybe)
         if (comSymb_admitsLevel(&t.all[k].feature->dialog, element, useRanges, model))
             out.push_back(t.all[k]);
@@ -856,11 +857,16 @@ void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBO
         ++index.listsMade;
         admittedFeatures(list, t, element, useRanges, model);
         t.tableLists += list.asksTable ? 1 : 0;
-        for (const Indexed& f : list.features)
-            list.colours.push_back(comSymb_digestColourIndex(f.digest, useRanges));
-        if (std::all_of(list.colours.begin(), list.colours.end(),
-                        [](UInt32 c) { return c == COMSYMB_DIGEST_ANYCOLOUR; }))
-            list.colours = std::vector<UInt32>();
+        /* the colours are kept only when one of them decides, and then in one allocation */
+        const auto decides = [useRanges](const Indexed& f) {
+            return comSymb_digestColourIndex(f.digest, useRanges) != COMSYMB_DIGEST_ANYCOLOUR;
+        };
+        if (std::any_of(list.features.begin(), list.features.end(), decides))
+        {
+            list.colours.reserve(list.features.size());
+            for (const Indexed& f : list.features)
+                list.colours.push_back(comSymb_digestColourIndex(f.digest, useRanges));
+        }
         list.checksCellSums = std::any_of(list.features.begin(), list.features.end(),
                                           [](const Indexed& f) { return f.digest.checksCellSums; });
     }
