@@ -1523,6 +1523,16 @@ int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePositi
 int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition,
                               DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* out, UInt32 options)
 {
+    /* a cell header in hand, in a scope that keeps the model's values, is read as a scan
+       reads it: its name and whether it is a solid are found once, not by the symbology and
+       the cell reader each, and a cell that is not a solid takes the kept symbology */
+    if (descriptor && element == &descriptor->el && out && mdlElement_getType(element) == CELL_HEADER_ELM &&
+        keepsScanValues())
+    {
+        ComSymbElementFacts facts;
+        feature_readElementFacts(&facts, descriptor, model);
+        return readRecord(descriptor, element, filePosition, model, out, options, &facts);
+    }
     return readRecord(descriptor, element, filePosition, model, out, options, nullptr);
 }
 
