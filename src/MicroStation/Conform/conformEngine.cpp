@@ -637,6 +637,9 @@ public:
     /* the answer kept for the key; in a scope it was not checked in yet, only when the
        scope's RGB of its colour and text of its style are those it was kept with (read by
        symbology(out) from the element when the scope has not given them yet) */
+    /* the key's entry fetched ahead: the table is larger than the first-level cache, and a
+       walk's own reading pushes an entry out before its key comes round again */
+    void fetch(const Key& key) const { __builtin_prefetch(&entries_[slot(key)]); }
     template <class Read> QXLIB_SYMBOLOGYFEATURE* find(const Key& key, unsigned scope, Read symbology)
     {
         Entry& e = entries_[slot(key)];
@@ -739,6 +742,12 @@ int checkElement(ConformGetNextErrorS* ctx, const ComSymbElementFacts& facts, UI
     const DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
     MSElementDescr*                   dscr = facts.descriptor;
     const int                         type = facts.type;
+    /* the memo's entry is fetched while the element's type is checked */
+    MatchMemo::Key memoKey;
+    const bool     keyed =
+        sCheckedInScan >= kMemoAfterChecked && ctx->featureList && MatchMemo::keyOf(facts, memoKey);
+    if (keyed)
+        sMatchMemo.fetch(memoKey);
     if (!comSymb_elmIsSupportedFacts(facts, true, filePos, model, false) || !comSymb_elmIsScannedForFacts(facts, model))
     {
         if (!marks.orphan)
@@ -754,12 +763,11 @@ int checkElement(ConformGetNextErrorS* ctx, const ComSymbElementFacts& facts, UI
     /* a cell's checksums cost more than the rest of its reading: read only when a feature
        its search may compare checks one, or for its candidates at a stop */
     bool sumsLeft = !unread && type == CELL_HEADER_ELM && !(sReadOptions & QXSYMB_READ_NOCELLCHECKSUMS);
-    MatchMemo::Key memoKey;
-    bool           memo = false;
+    bool memo = false;
     if (sCheckedInScan < kMemoAfterChecked)
         ++sCheckedInScan;
     else
-        memo = !unread && ctx->featureList && MatchMemo::keyOf(facts, memoKey);
+        memo = !unread && keyed;
     unsigned                scope = 0;
     QXLIB_SYMBOLOGYFEATURE* hit = nullptr;
     if (memo)
