@@ -1364,6 +1364,15 @@ int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePositi
                (reads & READ_PLACEMENT ? 0u : UInt32(QXSYMB_READ_NOCELLPLACEMENT));
 
     const int type = facts ? facts->type : mdlElement_getType(element);
+    /* a cell header in hand is read as a scan reads it: its name and whether it is a solid
+       are found once, not by the symbology and the cell reader each, and a cell that is not
+       a solid takes the kept symbology */
+    ComSymbElementFacts own;
+    if (!facts && type == CELL_HEADER_ELM && keeping && descriptor && element == &descriptor->el)
+    {
+        feature_readElementFacts(&own, descriptor, model);
+        facts = &own;
+    }
     out->iElementType = type;
     out->bOpen = (facts ? facts->open : qxElm_isOpenOfType(element, type)) ? 1 : 0;
     /* no comparison reads the range: a lean read takes it only for a cell whose placement
@@ -1523,16 +1532,6 @@ int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePositi
 int qxSymb_readFromElementExt(MSElementDescr* descriptor, MSElement* element, UInt32 filePosition,
                               DgnModelRefP model, QXLIB_ELEMENTSYMBOLOGY* out, UInt32 options)
 {
-    /* a cell header in hand, in a scope that keeps the model's values, is read as a scan
-       reads it: its name and whether it is a solid are found once, not by the symbology and
-       the cell reader each, and a cell that is not a solid takes the kept symbology */
-    if (descriptor && element == &descriptor->el && out && mdlElement_getType(element) == CELL_HEADER_ELM &&
-        keepsScanValues())
-    {
-        ComSymbElementFacts facts;
-        feature_readElementFacts(&facts, descriptor, model);
-        return readRecord(descriptor, element, filePosition, model, out, options, &facts);
-    }
     return readRecord(descriptor, element, filePosition, model, out, options, nullptr);
 }
 
