@@ -964,7 +964,7 @@ Int32 activePage()
 }
 
 /* Steps 9 and 10 inside the undo group: QX_SUCCESS when every drawing was done and the
-   report stored (the import and a cancelled run count as done). */
+   report stored, or the import placed its texts (a cancelled run counts as done). */
 int run(bool searchPage)
 {
     DICTIONARY_SETTINGS_BATCH_COMMANDS& c = gSettings.dialog.batchProcess.commands;
@@ -977,10 +977,10 @@ int run(bool searchPage)
 
     if (searchPage && c.iSearchForAction == 6)
     {
-        batch_importBilingualText(fromField(c.cInputFileA).c_str(), database.c_str(), fileDsnDirs.c_str(),
-                                  &statistics);
+        const int imported = batch_importBilingualText(fromField(c.cInputFileA).c_str(), database.c_str(),
+                                                       fileDsnDirs.c_str(), &statistics);
         scan_showStats(&statistics, false);
-        return QX_SUCCESS;
+        return imported == QX_SUCCESS ? QX_SUCCESS : QX_ERROR;
     }
 
     WChar reportName[std::size(report.cReportNameA)];

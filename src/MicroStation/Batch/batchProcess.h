@@ -44,9 +44,9 @@ int batch_loadVbaProjects(const WChar* list, bool load);
    information row (report_beginTableStaging); in native mode it saves its files beside
    the stored report's and puts them all in place at its end (reportXml_beginStaging), only
    when every drawing was done. Either way a run that fails or is ended keeps the earlier
-   report whole. 0 when refused, cancelled, after the import, or when every
-   drawing was done and the report stored; QX_ERROR when the report could not be made or
-   stored, or a drawing failed (the run goes on with the next). */
+   report whole. 0 when refused, cancelled, after an import that succeeded, or when every
+   drawing was done and the report stored; QX_ERROR when the import failed, the report
+   could not be made or stored, or a drawing failed (the run goes on with the next). */
 int batch_process_command(void);
 
 /* Key-ins: the Batch Process command, and the browse button of its pages. */
