@@ -190,6 +190,17 @@ public:
         hostTesting::clearAnswers();
         hostTesting::pushAnswer(ACTIONBUTTON_OK);   // the confirmation
     }
+
+    // the drawing of the batch a logged file call saves, "" for the report's own calls
+    static std::string drawingOf(const std::string& call)
+    {
+        if (call.rfind("statement ", 0) == 0)   // a report row naming the drawing
+            return std::string();
+        for (const char* name : {"a.dgn", "b.dgn"})
+            if (call.find("/" + std::string(name)) != std::string::npos)
+                return name;
+        return std::string();
+    }
 };
 
 TEST_F(BatchReport, TheSummaryGivesTheConformanceOfWhatWasCheckedAndTheInformationRowTheTotals)
@@ -701,9 +712,63 @@ TEST_P(BatchCommandDatabase, EveryWriteOfTheCommandsBatchsReportSurvivesItsFailu
     for (qmtest::SweepJob& swept : jobs)
     {
         swept.appends = true;
-        swept.kinds = hostTesting::FaultStatement;
+        // the drawings' saves too: a drawing that fails is counted in the report of the run
+        swept.kinds = hostTesting::FaultAll;
+        swept.itemOf = drawingOf;
         swept.tables = [this](qmtest::Snapshot& out) { storedReport(out); };
         qmtest::sweep(swept);
+    }
+}
+
+// A drawing whose save fails is counted in the report of the run, which either storage
+// stores: the run fails and says which drawing, the information row counts the error, and
+// the design table holds the drawing that was done.
+TEST_P(BatchCommandDatabase, ADrawingThatFailsIsCountedInTheStoredReportInEitherStorage)
+{
+    if (GetParam() == qmdb::Driver::PgAnsi)
+        GTEST_SKIP() << "the same statements as the Unicode driver";
+    using Rows = std::vector<std::vector<std::wstring>>;
+    const auto run = [this](unsigned long nth) {
+        prepareCommandBatch();
+        hostTesting::armFaults(nth, hostTesting::Fault::DiskFull, hostTesting::FaultFiles);
+        const int                      status = batch_process_command();
+        const std::vector<std::string> calls = hostTesting::faultLog();
+        hostTesting::disarmFaults();
+        return std::pair{status, calls};
+    };
+    const auto nativeFile = [this](int kind) { return reports / (table(kind) + L".xml"); };
+    for (const int storage : {0, 1})
+    {
+        SCOPED_TRACE(storage ? "native" : "database");
+        gSettings.dialog.report.iType = storage;
+        const auto [done, calls] = run(0);
+        ASSERT_EQ(QX_SUCCESS, done);
+        const auto save = std::find_if(calls.begin(), calls.end(),
+                                       [](const std::string& call) { return drawingOf(call) == "b.dgn"; });
+        ASSERT_NE(calls.end(), save);
+        clearReports();
+        forgetReport();
+        const size_t logged = messages->text().size();
+        EXPECT_NE(QX_SUCCESS, run(static_cast<unsigned long>(save - calls.begin()) + 1).first);
+        const std::string log = messages->text().substr(logged);
+        EXPECT_NE(std::string::npos, log.find("ERROR: The design file '" + (dir / "b.dgn").string() +
+                                              "' could not be saved"))
+            << log;
+        Rows info, designs;
+        if (storage == 0)
+        {
+            info = select(L"SELECT Num_Errors FROM " + table(REPORT_TABLE_Info) + L";");
+            designs = select(L"SELECT Design_File FROM " + table(REPORT_TABLE_Design) + L";");
+        }
+        else
+        {
+            for (const auto& row : reporttest::readRows(nativeFile(REPORT_TABLE_Info)))
+                info.push_back({row.at(5)});
+            for (const auto& row : reporttest::readRows(nativeFile(REPORT_TABLE_Design)))
+                designs.push_back({row.at(0)});
+        }
+        EXPECT_EQ((Rows{{L"1"}}), info);
+        EXPECT_EQ((Rows{{(dir / "a.dgn").wstring()}}), designs);
     }
 }
 
@@ -979,6 +1044,7 @@ TEST_F(BatchReport, EveryWriteOfTheCommandsBatchsNativeReportSurvivesItsFailureA
         swept.appends = true;
         swept.recovers = true;
         swept.kinds = hostTesting::FaultFiles;
+        swept.itemOf = drawingOf;
         qmtest::sweep(swept);
     }
 }
