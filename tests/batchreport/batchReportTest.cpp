@@ -24,6 +24,7 @@
 #include "qxDialogMsgBox.h"
 #include "reportDialog.h"
 #include "reportFile.h"
+#include "substDialog.h"
 #include "reports/reportFixture.h"
 #include "users.h"
 
@@ -167,11 +168,31 @@ public:
     {
         drawMainRoad();
         ASSERT_EQ(SUCCESS, mdlSystem_saveDesignFile());
+        chooseBatchPage(false);
+    }
+
+    // The Commands page, or the Search/Replace page that renames the road in each copy
+    // (one text a drawing, a row in each of the three search tables).
+    static void chooseBatchPage(bool searchPage)
+    {
         gSettings.dialog.batchProcess = DICTIONARY_SETTINGS_BATCHPROCESS{};
-        gSettings.dialog.batchProcess.iLastTabPage = REPORTDIALOG_PAGE_Batch;
+        gSettings.dialog.batchProcess.iLastTabPage = searchPage ? REPORTDIALOG_PAGE_Replace : REPORTDIALOG_PAGE_Batch;
         DICTIONARY_SETTINGS_BATCH_COMMANDS& c = gSettings.dialog.batchProcess.commands;
         c.iCommandType = 0;
         std::strcpy(c.cCommandFileA, "50");
+        ListModel* substitutions = substDialog_getListModel(true);
+        mdlListModel_empty(substitutions, true);
+        if (!searchPage)
+            return;
+        c.iSubstitutions = 1;
+        c.substitutions.iWildcards = 1;
+        c.iSearchForMatch = 3;   // texts of any symbology
+        gSettings.dialog.tools.searchFeature = QXLIB_SYMBOLOGYDIALOG{};
+        ListRow* row = mdlListRow_create(substitutions);
+        mdlListCell_setDisplayText(mdlListRow_getCellAtIndex(row, 0), L"1");
+        mdlListCell_setDisplayText(mdlListRow_getCellAtIndex(row, 1), L"Main*");
+        mdlListCell_setDisplayText(mdlListRow_getCellAtIndex(row, 2), L"High*");
+        mdlListModel_addRow(substitutions, row);
     }
 
     void prepareCommandBatch()
@@ -662,10 +683,12 @@ public:
     }
 };
 
-// The Commands batch swept over the report database's statements: a first run and a rerun
-// over the earlier run's report either store the whole report or say they failed and leave
-// each table with its rows as they found it; ended at any statement, the next run finds the
-// old report or the new one and none of the run's tables beside.
+// The Commands batch swept over the report database's statements and the drawings' saves,
+// on the Commands page and on the Search/Replace page (its three search tables): a first
+// run and a rerun over the earlier run's report either store the whole report or say they
+// failed and leave each table with its rows as they found it, or, when a drawing failed,
+// store the report of the run with that drawing failed; ended at any call, the next run
+// finds the old report or the new one and none of the run's tables beside.
 TEST_P(BatchCommandDatabase, EveryWriteOfTheCommandsBatchsReportSurvivesItsFailureAndItsInterruption)
 {
     if (GetParam() == qmdb::Driver::PgAnsi)
@@ -685,38 +708,47 @@ TEST_P(BatchCommandDatabase, EveryWriteOfTheCommandsBatchsReportSurvivesItsFailu
         fs::remove(dir / "report.db-journal");
         fs::remove(database);
     };
-    fresh();
-    ASSERT_TRUE(job());
-    ASSERT_EQ((std::vector<std::vector<std::wstring>>{{L"2"}}),
-              select(L"SELECT COUNT(*) FROM " + table(REPORT_TABLE_Design) + L";"));
-    qxDB_disconnectDatabase();
-    if (sqlite)
-        fs::copy_file(database, earlierDatabase, fs::copy_options::overwrite_existing);
-    const auto earlier = [&] {
-        if (sqlite)
-        {
-            qxDB_disconnectDatabase();
-            fs::remove(dir / "report.db-journal");
-            fs::copy_file(earlierDatabase, database, fs::copy_options::overwrite_existing);
-            return;
-        }
-        fresh();
-        job();
-        qxDB_disconnectDatabase();
-    };
     const std::vector<fs::path> watched = {dir / "reports"};
-    qmtest::SweepJob jobs[] = {
-        {"first run", watched, fresh, job},
-        {"rerun", watched, earlier, job},
-    };
-    for (qmtest::SweepJob& swept : jobs)
+    for (const bool searchPage : {false, true})
     {
-        swept.appends = true;
-        // the drawings' saves too: a drawing that fails is counted in the report of the run
-        swept.kinds = hostTesting::FaultAll;
-        swept.itemOf = drawingOf;
-        swept.tables = [this](qmtest::Snapshot& out) { storedReport(out); };
-        qmtest::sweep(swept);
+        SCOPED_TRACE(searchPage ? "Search/Replace page" : "Commands page");
+        chooseBatchPage(searchPage);
+        fresh();
+        ASSERT_TRUE(job());
+        using Rows = std::vector<std::vector<std::wstring>>;
+        ASSERT_EQ((Rows{{L"2"}}), select(L"SELECT COUNT(*) FROM " + table(REPORT_TABLE_Design) + L";"));
+        if (searchPage)
+            for (int kind : {REPORT_TABLE_SearchReplace, REPORT_TABLE_MatchList, REPORT_TABLE_MatchSummary})
+                ASSERT_EQ((Rows{{L"2"}}), select(L"SELECT COUNT(*) FROM " + table(kind) + L";")) << kind;
+        qxDB_disconnectDatabase();
+        if (sqlite)
+            fs::copy_file(database, earlierDatabase, fs::copy_options::overwrite_existing);
+        const auto earlier = [&] {
+            if (sqlite)
+            {
+                qxDB_disconnectDatabase();
+                fs::remove(dir / "report.db-journal");
+                fs::copy_file(earlierDatabase, database, fs::copy_options::overwrite_existing);
+                return;
+            }
+            fresh();
+            job();
+            qxDB_disconnectDatabase();
+        };
+        qmtest::SweepJob jobs[] = {
+            {"first run", watched, fresh, job},
+            {"rerun", watched, earlier, job},
+        };
+        for (qmtest::SweepJob& swept : jobs)
+        {
+            swept.appends = true;
+            // the drawings' saves too (a drawing that fails is counted in the report of the
+            // run), on one driver: the server's statements are the same whatever failed
+            swept.kinds = sqlite ? hostTesting::FaultAll : hostTesting::FaultStatement;
+            swept.itemOf = drawingOf;
+            swept.tables = [this](qmtest::Snapshot& out) { storedReport(out); };
+            qmtest::sweep(swept);
+        }
     }
 }
 
@@ -1017,10 +1049,12 @@ TEST_F(BatchReport, EveryWriteOfANativeRunSurvivesItsFailureAndItsInterruption)
     }
 }
 
-// The Commands batch swept over the stand-in's injected faults with its report in files:
-// a first run and a rerun over the earlier run's files either write the whole report or say
-// they failed and leave the folder as they found it; ended at any call, the next run finds
-// the old report or the new one and leaves nothing beside it.
+// The Commands batch swept over the stand-in's injected faults with its report in files,
+// on the Commands page and on the Search/Replace page (its three search tables): a first
+// run and a rerun over the earlier run's files either write the whole report or say they
+// failed and leave the folder as they found it, or, when a drawing failed, store the
+// report of the run with that drawing failed; ended at any call, the next run finds the
+// old report or the new one and leaves nothing beside it.
 TEST_F(BatchReport, EveryWriteOfTheCommandsBatchsNativeReportSurvivesItsFailureAndItsInterruption)
 {
     setUpCommandBatch();
@@ -1031,21 +1065,30 @@ TEST_F(BatchReport, EveryWriteOfTheCommandsBatchsNativeReportSurvivesItsFailureA
         prepareCommandBatch();
         return batch_process_command() == QX_SUCCESS;
     };
-    clearReports();
-    ASSERT_TRUE(job());
-    ASSERT_TRUE(fs::exists(file(L"Report_Inf"))) << "the run writes its report's files";
-    const qmtest::Snapshot earlier = qmtest::snapshot(watched, false);
-    qmtest::SweepJob jobs[] = {
-        {"first run", watched, [&] { clearReports(); }, job},
-        {"rerun", watched, [&] { qmtest::restore(watched, earlier); }, job},
-    };
-    for (qmtest::SweepJob& swept : jobs)
+    for (const bool searchPage : {false, true})
     {
-        swept.appends = true;
-        swept.recovers = true;
-        swept.kinds = hostTesting::FaultFiles;
-        swept.itemOf = drawingOf;
-        qmtest::sweep(swept);
+        SCOPED_TRACE(searchPage ? "Search/Replace page" : "Commands page");
+        chooseBatchPage(searchPage);
+        clearReports();
+        ASSERT_TRUE(job());
+        ASSERT_TRUE(fs::exists(file(L"Report_Inf"))) << "the run writes its report's files";
+        EXPECT_EQ(2u, reporttest::readRows(file(L"Report_Dgn")).size()) << "a row a drawing";
+        for (const wchar_t* table : {L"Report_Sch", L"Report_MtL", L"Report_MtS"})
+            EXPECT_EQ(searchPage ? 2u : 0u, reporttest::readRows(file(table)).size())
+                << hostTesting::toUtf8(table) << ": a row a drawing's renamed text";
+        const qmtest::Snapshot earlier = qmtest::snapshot(watched, false);
+        qmtest::SweepJob jobs[] = {
+            {"first run", watched, [&] { clearReports(); }, job},
+            {"rerun", watched, [&] { qmtest::restore(watched, earlier); }, job},
+        };
+        for (qmtest::SweepJob& swept : jobs)
+        {
+            swept.appends = true;
+            swept.recovers = true;
+            swept.kinds = hostTesting::FaultFiles;
+            swept.itemOf = drawingOf;
+            qmtest::sweep(swept);
+        }
     }
 }
 
