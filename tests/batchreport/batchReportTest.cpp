@@ -804,6 +804,38 @@ TEST_P(BatchCommandDatabase, ADrawingThatFailsIsCountedInTheStoredReportInEither
     }
 }
 
+// A Commands page run over the report of a Search/Replace page run keeps only the tables it
+// fills in either storage: the three search tables of the earlier run go with its commit.
+TEST_P(BatchCommandDatabase, ARerunKeepsOnlyTheTablesItFillsInEitherStorage)
+{
+    if (GetParam() == qmdb::Driver::PgAnsi)
+        GTEST_SKIP() << "the same statements as the Unicode driver";
+    const int searchKinds[] = {REPORT_TABLE_SearchReplace, REPORT_TABLE_MatchList, REPORT_TABLE_MatchSummary};
+    for (const int storage : {0, 1})
+    {
+        SCOPED_TRACE(storage ? "native" : "database");
+        gSettings.dialog.report.iType = storage;
+        const auto stored = [&](int kind) {
+            return storage ? fs::exists(reports / (table(kind) + L".xml"))
+                           : qxDB_findTable((L"\"" + table(kind) + L"\"").c_str());
+        };
+        clearReports();
+        forgetReport();
+        chooseBatchPage(true);
+        prepareCommandBatch();
+        ASSERT_EQ(QX_SUCCESS, batch_process_command());
+        for (int kind : searchKinds)
+            ASSERT_TRUE(stored(kind)) << kind;
+        chooseBatchPage(false);
+        prepareCommandBatch();
+        ASSERT_EQ(QX_SUCCESS, batch_process_command());
+        attach();
+        for (int kind : searchKinds)
+            EXPECT_FALSE(stored(kind)) << kind;
+        EXPECT_TRUE(stored(REPORT_TABLE_Design));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, BatchCommandDatabase,
                          ::testing::Values(qmdb::Driver::SQLite, qmdb::Driver::PgAnsi, qmdb::Driver::PgUnicode),
                          qmdb::driverLabel);
@@ -1065,6 +1097,8 @@ TEST_F(BatchReport, EveryWriteOfTheCommandsBatchsNativeReportSurvivesItsFailureA
         prepareCommandBatch();
         return batch_process_command() == QX_SUCCESS;
     };
+    // each page's earlier report
+    qmtest::Snapshot earlier[2];
     for (const bool searchPage : {false, true})
     {
         SCOPED_TRACE(searchPage ? "Search/Replace page" : "Commands page");
@@ -1076,11 +1110,20 @@ TEST_F(BatchReport, EveryWriteOfTheCommandsBatchsNativeReportSurvivesItsFailureA
         for (const wchar_t* table : {L"Report_Sch", L"Report_MtL", L"Report_MtS"})
             EXPECT_EQ(searchPage ? 2u : 0u, reporttest::readRows(file(table)).size())
                 << hostTesting::toUtf8(table) << ": a row a drawing's renamed text";
-        const qmtest::Snapshot earlier = qmtest::snapshot(watched, false);
-        qmtest::SweepJob jobs[] = {
+        earlier[searchPage] = qmtest::snapshot(watched, false);
+    }
+    for (const bool searchPage : {false, true})
+    {
+        SCOPED_TRACE(searchPage ? "Search/Replace page" : "Commands page");
+        chooseBatchPage(searchPage);
+        std::vector<qmtest::SweepJob> jobs = {
             {"first run", watched, [&] { clearReports(); }, job},
-            {"rerun", watched, [&] { qmtest::restore(watched, earlier); }, job},
+            {"rerun", watched, [&] { qmtest::restore(watched, earlier[searchPage]); }, job},
         };
+        // the search tables of the earlier report go with the commit
+        if (!searchPage)
+            jobs.push_back({"rerun over a Search/Replace report", watched,
+                            [&] { qmtest::restore(watched, earlier[true]); }, job});
         for (qmtest::SweepJob& swept : jobs)
         {
             swept.appends = true;

@@ -965,22 +965,28 @@ Int32 activePage()
 
 /* Native storage: the run's documents (the design table's, and the search tables' on the
    Search/Replace page) saved beside the stored report's files for the commit, and freed;
-   false, with an ERROR naming the table, when one could not be saved. */
+   the files of the tables the run does not fill go at the commit, as their tables do in
+   a database. False, with an ERROR naming the table, when a document could not be saved. */
 bool saveDocuments(const wchar_t* report, bool searchPage)
 {
-    const int kinds[] = {REPORT_TABLE_Design, REPORT_TABLE_SearchReplace, REPORT_TABLE_MatchList,
-                         REPORT_TABLE_MatchSummary};
-    bool      saved = true;
-    for (int kind : kinds)
+    bool saved = true;
+    for (int kind = REPORT_TABLE_AllErrors; kind <= REPORT_TABLE_MatchSummary; kind <<= 1)
     {
-        if (kind != REPORT_TABLE_Design && !searchPage)
+        wchar_t    table[REPORT_TABLE_NAME_SIZE];
+        const bool filled = kind == REPORT_TABLE_Design ||
+                            (searchPage && (kind == REPORT_TABLE_SearchReplace || kind == REPORT_TABLE_MatchList ||
+                                            kind == REPORT_TABLE_MatchSummary));
+        if (!saved || report_getReportName(table, report, kind) != QX_SUCCESS)
             continue;
+        if (!filled)
+        {
+            reportXml_removeAtCommit(table);
+            continue;
+        }
         CXmlDom**  dom = nullptr;
         CXmlNode** root = nullptr;
         CXmlNode** allRows = nullptr;
-        wchar_t    table[REPORT_TABLE_NAME_SIZE];
-        if (saved && reportXml_getDomRefAndRootNode(kind, &dom, &root, &allRows) == QX_SUCCESS && *dom &&
-            report_getReportName(table, report, kind) == QX_SUCCESS &&
+        if (reportXml_getDomRefAndRootNode(kind, &dom, &root, &allRows) == QX_SUCCESS && *dom &&
             reportXml_exportFile(table, *dom, false) != QX_SUCCESS)
         {
             errorMsg_logInfoV(TEXT("ERROR: The report '%ls' could not be stored: its file of table '%ls' could not ")
