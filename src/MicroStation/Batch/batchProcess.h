@@ -46,9 +46,10 @@ int batch_loadVbaProjects(const WChar* list, bool load);
    them all in place at its end, where the files of tables it does not fill go, as their
    tables do in a database (reportXml_beginStaging). A drawing that failed is counted
    in the report of the run, which is stored; a report that cannot be stored whole, or a
-   run that is ended, keeps the earlier report whole. 0 when refused, cancelled, after an import that succeeded, or when every
-   drawing was done and the report stored; QX_ERROR when the import failed, the report
-   could not be made or stored, or a drawing failed (the run goes on with the next). */
+   run that is ended, keeps the earlier report whole. 0 when refused, cancelled, after an
+   import that succeeded, or when every drawing was done and the report stored; QX_ERROR
+   when the import failed, the report could not be made or stored, or a drawing failed
+   (the run goes on with the next). */
 int batch_process_command(void);
 
 /* Key-ins: the Batch Process command, and the browse button of its pages. */
