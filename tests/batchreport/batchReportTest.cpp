@@ -1056,14 +1056,22 @@ TEST_F(BatchReport, ACertifyRunGivesBackTheScanSwitchesItOverrode)
 }
 
 // The run swept over the stand-in's injected faults: a first run into an empty report
-// folder and a rerun over an earlier run's files either write the whole report or say
-// they failed and leave the folder as they found it; ended at any call, the next run finds
-// the old report or the new one and leaves nothing beside it.
+// folder and a rerun over an earlier run's files (one of them with a table this run does
+// not fill) either write the whole report or say they failed and leave the folder as they
+// found it; ended at any call, the next run finds the old report or the new one and leaves
+// nothing beside it.
 TEST_F(BatchReport, EveryWriteOfANativeRunSurvivesItsFailureAndItsInterruption)
 {
     drawMainRoad();
-    gSettings.dialog.report.iErrorSummary = 1;
     const std::vector<fs::path> watched = {dir / "reports"};
+    // an earlier run with a table this run does not fill: its file goes with the commit
+    gSettings.dialog.report.iFeatureSummary = 1;
+    clearReports();
+    ASSERT_EQ(QX_SUCCESS, batch_runUnattended(L"job.repjob"));
+    ASSERT_TRUE(fs::exists(file(L"Report_Fea")));
+    const qmtest::Snapshot withFeatures = qmtest::snapshot(watched, false);
+    gSettings.dialog.report.iFeatureSummary = 0;
+    gSettings.dialog.report.iErrorSummary = 1;
     clearReports();
     ASSERT_EQ(QX_SUCCESS, batch_runUnattended(L"job.repjob"));
     const qmtest::Snapshot earlier = qmtest::snapshot(watched, false);
@@ -1071,6 +1079,7 @@ TEST_F(BatchReport, EveryWriteOfANativeRunSurvivesItsFailureAndItsInterruption)
     qmtest::SweepJob jobs[] = {
         {"first run", watched, [&] { clearReports(); }, job},
         {"rerun", watched, [&] { qmtest::restore(watched, earlier); }, job},
+        {"rerun without a table the earlier run had", watched, [&] { qmtest::restore(watched, withFeatures); }, job},
     };
     for (qmtest::SweepJob& swept : jobs)
     {
