@@ -158,14 +158,24 @@ void packRecord(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
 }
 
 /* The record's texts that every whole read writes with zeros after their terminator (a
-   cleared record, or one the reader clears) and every comparison and row reads up to it. */
+   cleared record, or one the reader clears) and every comparison and row reads up to it:
+   all of them, most of the record's bytes. */
 constexpr struct
 {
     size_t at, size;
 } kTexts[] = {
 #define TEXT_(field) {offsetof(QXLIB_ELEMENTSYMBOLOGY, field), sizeof(QXLIB_ELEMENTSYMBOLOGY::field)}
-    TEXT_(cLevelNameA),   TEXT_(cCellNameA), TEXT_(cCellLibraryA), TEXT_(cCellDataFieldsA), TEXT_(cFontNameA),
-    TEXT_(cTextStyleA),   TEXT_(cTextA),     TEXT_(cPatternCellA), TEXT_(cModelNameA),
+#define SYMBOL_(symbol)                                                                                              \
+    {offsetof(QXLIB_ELEMENTSYMBOLOGY, symbol) + offsetof(QXLIB_TERMINATORSYMBOL, cCellNameA),                        \
+     sizeof(QXLIB_TERMINATORSYMBOL::cCellNameA)}
+    TEXT_(cLevelNameA),         TEXT_(cLineStyleA),          TEXT_(cElementTypeNameA),    TEXT_(cCellNameA),
+    TEXT_(cCellLibraryA),       TEXT_(cCellDataFieldsA),     TEXT_(cFontNameA),           TEXT_(cTextStyleA),
+    TEXT_(cTextA),              TEXT_(cDimStyleA),           TEXT_(cDimExtensionStyleA),  TEXT_(cDimTerminatorStyleA),
+    SYMBOL_(dimArrowSymbol),    SYMBOL_(dimStrokeSymbol),    SYMBOL_(dimOriginSymbol),    SYMBOL_(dimDotSymbol),
+    SYMBOL_(dimNoteSymbol),     TEXT_(cDimTextFontA),        TEXT_(cPatternCellA),        TEXT_(cPatternStyleA),
+    TEXT_(cModelNameA),         TEXT_(cTagSetsA),            TEXT_(cTagNamesA),           TEXT_(cTagMacroA),
+    TEXT_(cTagSymbologyA),      TEXT_(cTagValuesA),          TEXT_(cTagKeyinA),
+#undef SYMBOL_
 #undef TEXT_
 };
 
@@ -178,9 +188,71 @@ constexpr bool textsInRecordOrder()
 }
 static_assert(textsInRecordOrder());
 
-/* packRecord of a record whose texts hold zeros after their terminators, those words passed
-   over unread: the same bytes, for a record read whole. A scan packs every element's. */
-void packReadRecord(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
+/* The words of the record a stop's key is made of: a text's whole words after its
+   terminator are left out (zero in a whole read), and so is the place, which sets elements
+   alike apart only by where they are; every other word is a plain word. Worked out once. */
+struct KeyLayout
+{
+    struct Run
+    {
+        UInt16 from, to;   /* words of the record */
+        UInt16 first;      /* index of its first word among the plain words */
+    };
+    struct Text
+    {
+        UInt16 from, to;   /* the text's whole words */
+        UInt32 at, size;   /* its bytes */
+    };
+    Run    runs[RECORD_WORDS / 2 + 1]{};
+    size_t runCount = 0;
+    UInt16 plain[RECORD_WORDS]{};   /* the plain words in record order */
+    size_t plainCount = 0;
+    Text   texts[std::size(kTexts)]{};
+};
+
+constexpr KeyLayout makeKeyLayout()
+{
+    using R = QXLIB_ELEMENTSYMBOLOGY;
+    enum Kind : UInt8 { Plain, Text, Place };
+    Kind kind[RECORD_WORDS]{};
+    KeyLayout layout;
+    for (size_t i = 0; i < std::size(kTexts); ++i)
+    {
+        const size_t from = (kTexts[i].at + 7) / 8, to = (kTexts[i].at + kTexts[i].size) / 8;
+        layout.texts[i] = {UInt16(from), UInt16(to), UInt32(kTexts[i].at), UInt32(kTexts[i].size)};
+        for (size_t w = from; w < to; ++w)
+            kind[w] = Text;
+    }
+    const struct
+    {
+        size_t at, size;
+    } place[] = {{offsetof(R, origin), sizeof(DPoint3d)},      {offsetof(R, userOrigin), sizeof(DPoint3d)},
+                 {offsetof(R, rangeLow), sizeof(DPoint3d)},    {offsetof(R, rangeHigh), sizeof(DPoint3d)},
+                 {offsetof(R, elmHeader), sizeof(R::elmHeader)}, {offsetof(R, dLastModified), sizeof(double)}};
+    for (const auto& p : place)
+        for (size_t w = p.at / 8; w < (p.at + p.size) / 8; ++w)
+            kind[w] = Place;
+    for (size_t w = 0; w < RECORD_WORDS; ++w)
+    {
+        if (kind[w] != Plain)
+            continue;
+        if (!layout.runCount || layout.runs[layout.runCount - 1].to != w)
+            layout.runs[layout.runCount++] = {UInt16(w), UInt16(w), UInt16(layout.plainCount)};
+        ++layout.runs[layout.runCount - 1].to;
+        layout.plain[layout.plainCount++] = UInt16(w);
+    }
+    return layout;
+}
+constexpr KeyLayout kKeyLayout = makeKeyLayout();
+constexpr size_t    kKeyMasks = (kKeyLayout.plainCount + 63) / 64;
+static_assert(kKeyLayout.plainCount < RECORD_WORDS / 4, "most of the record is texts");
+
+/* The key of a stop's record, read whole, without its place: which plain words are not
+   zero (a bit each) and those words, then each text's words up to its terminator. Equal
+   keys for records equal but for their place and the bytes after their texts, which no
+   comparison or row reads. Every stop's record is keyed: only its plain words are looked
+   at one by one. */
+void packStopKey(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
 {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
     const auto           word = [bytes](size_t w) {
@@ -188,59 +260,69 @@ void packReadRecord(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
         std::memcpy(&value, bytes + 8 * w, 8);
         return value;
     };
-    /* the whole words after each text's terminator */
-    struct Skip
+    static char buffer[8 * kKeyMasks + sizeof(QXLIB_ELEMENTSYMBOLOGY) + std::size(kTexts)];
+    UInt64      masks[kKeyMasks] = {};
+    for (size_t r = 0; r < kKeyLayout.runCount; ++r)
     {
-        size_t from, to;
-    } skips[std::size(kTexts)];
-    size_t count = 0;
-    for (const auto& t : kTexts)
-    {
-        const size_t length = strnlen(reinterpret_cast<const char*>(bytes + t.at), t.size);
-        const size_t from = (t.at + length + 1 + 7) / 8, to = (t.at + t.size) / 8;
-        if (from < to)
-            skips[count++] = {from, to};
+        /* four words at a time, one by one only where any is set */
+        const KeyLayout::Run& run = kKeyLayout.runs[r];
+        size_t                w = run.from, bit = run.first;
+        for (; w + 4 <= run.to; w += 4, bit += 4)
+            if (word(w) | word(w + 1) | word(w + 2) | word(w + 3))
+                for (size_t k = 0; k < 4; ++k)
+                    masks[(bit + k) / 64] |= UInt64(word(w + k) != 0) << ((bit + k) % 64);
+        UInt64 rest = 0;
+        for (size_t k = w; k < run.to; ++k)
+            rest |= word(k);
+        if (rest)
+            for (; w < run.to; ++w, ++bit)
+                masks[bit / 64] |= UInt64(word(w) != 0) << (bit % 64);
     }
-    static char buffer[4 * (RECORD_WORDS / 2 + 1) + sizeof(QXLIB_ELEMENTSYMBOLOGY)];
-    size_t      length = 0;
-    const auto  put16 = [&](size_t value) {
-        buffer[length++] = char(value & 0xFF);
-        buffer[length++] = char(value >> 8);
-    };
-    const auto zeros = [&word](size_t w, size_t n) {
-        UInt64 any = 0;
-        for (size_t k = 0; k < n; ++k)
-            any |= word(w + k);
-        return any == 0;
-    };
-    size_t at = 0, next = 0;   /* next: the first skip not yet passed */
-    while (at < RECORD_WORDS)
-    {
-        size_t from = at;
-        for (;;)
+    std::memcpy(buffer, masks, sizeof masks);
+    size_t length = sizeof masks;
+    for (size_t m = 0; m < kKeyMasks; ++m)
+        for (UInt64 bits = masks[m]; bits; bits &= bits - 1)
         {
-            const size_t limit = next < count ? skips[next].from : RECORD_WORDS;
-            while (from + 16 <= limit && zeros(from, 16))
-                from += 16;
-            while (from + 4 <= limit && zeros(from, 4))
-                from += 4;
-            while (from < limit && word(from) == 0)
-                ++from;
-            if (from < limit || next == count)
-                break;
-            from = std::max(from, skips[next++].to);
+            const size_t w = kKeyLayout.plain[64 * m + size_t(__builtin_ctzll(bits))];
+            std::memcpy(buffer + length, bytes + 8 * w, 8);
+            length += 8;
         }
-        const size_t limit = next < count ? skips[next].from : RECORD_WORDS;
-        size_t       to = from;
-        while (to < limit && word(to) != 0)
-            ++to;
-        put16(from - at);
-        put16(to - from);
-        std::memcpy(buffer + length, bytes + 8 * from, 8 * (to - from));
-        length += 8 * (to - from);
-        at = to;
+    for (const KeyLayout::Text& t : kKeyLayout.texts)
+    {
+        const char*  text = reinterpret_cast<const char*>(bytes + t.at);
+        const size_t used = *text ? strnlen(text, t.size) + 1 : 0;   /* most are empty */
+        const size_t end = std::min<size_t>((t.at + used + 7) / 8, t.to);
+        const size_t n = end > t.from ? end - t.from : 0;
+        buffer[length++] = char(n);
+        if (n)
+            std::memcpy(buffer + length, bytes + 8 * t.from, 8 * n);
+        length += 8 * n;
     }
     out.assign(buffer, length);
+}
+
+/* Zeroes the words of the record that its key (packStopKey) holds, and its place. */
+void zeroByStopKey(const std::string& key, QXLIB_ELEMENTSYMBOLOGY& record)
+{
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&record);
+    const char*    in = key.data();
+    UInt64         masks[kKeyMasks];
+    std::memcpy(masks, in, sizeof masks);
+    in += sizeof masks;
+    for (size_t m = 0; m < kKeyMasks; ++m)
+        for (UInt64 bits = masks[m]; bits; bits &= bits - 1)
+        {
+            std::memset(bytes + 8 * kKeyLayout.plain[64 * m + size_t(__builtin_ctzll(bits))], 0, 8);
+            in += 8;
+        }
+    for (const KeyLayout::Text& t : kKeyLayout.texts)
+    {
+        const size_t n = static_cast<unsigned char>(*in++);
+        if (n)
+            std::memset(bytes + 8 * t.from, 0, 8 * n);
+        in += 8 * n;
+    }
+    assert(in == key.data() + key.size());
 }
 
 /* Calls run(at, bytes, n) for each literal run of a packed record, in order. */
@@ -326,6 +408,36 @@ struct PackedHash
     }
     size_t operator()(const std::string& packed) const { return (*this)(std::string_view(packed)); }
 };
+
+/* A stop's key with its hash, worked out once for every memo that looks it up. */
+struct StopKeyView
+{
+    std::string_view bytes;
+    size_t           hash;
+};
+struct StopKey
+{
+    std::string bytes;
+    size_t      hash;
+    explicit StopKey(const StopKeyView& view) : bytes(view.bytes), hash(view.hash) {}
+};
+struct StopKeyHash
+{
+    using is_transparent = void;
+    size_t operator()(const StopKey& key) const { return key.hash; }
+    size_t operator()(const StopKeyView& key) const { return key.hash; }
+};
+struct StopKeyEqual
+{
+    using is_transparent = void;
+    static std::string_view bytesOf(const StopKey& key) { return key.bytes; }
+    static std::string_view bytesOf(const StopKeyView& key) { return key.bytes; }
+    template <class A, class B> bool operator()(const A& a, const B& b) const
+    {
+        return a.hash == b.hash && bytesOf(a) == bytesOf(b);
+    }
+};
+template <class Value> using StopKeyMap = std::unordered_map<StopKey, Value, StopKeyHash, StopKeyEqual>;
 
 } // namespace
 
@@ -423,7 +535,7 @@ void releasePacked(const REPORT_PackedSymbology* packed)
    for its place packs as that one did. Kept for one scan, whose settings hold. */
 struct PackMemo
 {
-    std::unordered_map<std::string, const REPORT_PackedSymbology*, PackedHash> made;
+    StopKeyMap<const REPORT_PackedSymbology*> made;
     static constexpr size_t kMax = 4096;
 
     PackMemo() = default;
@@ -538,7 +650,7 @@ struct EntryIndex
         REPORT_LIST_Entry* match = nullptr;
         UInt32             passed = 0;
     };
-    std::unordered_map<std::string, Seen, PackedHash> seen;
+    StopKeyMap<Seen>                      seen;
     bool                                  seenHolds = true;
     DgnModelRefP                          seenModel = nullptr;
     static constexpr size_t               kSeenMax = 4096;
@@ -550,7 +662,7 @@ struct EntryIndex
     }
 
     /* what elements of the key met, a new record of it, or null while none is kept */
-    Seen* seenFor(const std::string& key, DgnModelRefP model)
+    Seen* seenFor(const StopKeyView& key, DgnModelRefP model)
     {
         if (!seenHolds)
             return nullptr;
@@ -559,7 +671,8 @@ struct EntryIndex
             seen.clear();
             seenModel = model;
         }
-        return &seen[key];
+        auto it = seen.find(key);
+        return it != seen.end() ? &it->second : &seen.emplace(StopKey(key), Seen{}).first->second;
     }
 
     void add(REPORT_LIST_Entry* entry)
@@ -612,7 +725,7 @@ struct EntryIndex
    index (may be null) the list's entries and memo (may be null) the packed symbologies
    made. */
 int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex* index, PackMemo* memo,
-             const QXLIB_ELEMENTSYMBOLOGY* symbology, const std::string* key, const char* name, UInt32 filePos,
+             const QXLIB_ELEMENTSYMBOLOGY* symbology, const StopKeyView* key, const char* name, UInt32 filePos,
              UInt64 elementId, DgnModelRefP model, int count, int kind, bool useScale, double scale,
              const WChar* description, const WChar* secondText)
 {
@@ -773,7 +886,7 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
         /* kept only where the feature left the place as it was read */
         if (memo && key && symbology && memo->made.size() < PackMemo::kMax &&
             std::memcmp(&entry->place, &place, sizeof place) == 0)
-            memo->made.emplace(*key, holdPacked(entry->packed));
+            memo->made.emplace(StopKey(*key), holdPacked(entry->packed));
     }
     fillRowFields(entry);
     if (index && grouping)
@@ -828,10 +941,8 @@ struct Tally
         keyed = record;
         if (!record)
             return;
-        REPORT_ElementPlace place;
-        takePlace(*record, place);
-        packReadRecord(*record, key);
-        placeInto(place, *record);
+        packStopKey(*record, key);
+        keyHash = PackedHash{}(key);
     }
     /* Zeroes the record keyed last, unchanged since, by the words its key holds and its
        place: a whole clear of the record costs more than the words set. False (nothing
@@ -840,8 +951,7 @@ struct Tally
     {
         if (!record || record != keyed)
             return false;
-        unsigned char* bytes = reinterpret_cast<unsigned char*>(record);
-        forEachLiteral(key, [bytes](size_t at, const unsigned char*, size_t n) { std::memset(bytes + at, 0, n); });
+        zeroByStopKey(key, *record);
         REPORT_ElementPlace none{};
         placeInto(none, *record);
         keyed = nullptr;
@@ -849,6 +959,8 @@ struct Tally
         return true;
     }
     mutable std::string                   key;
+    mutable size_t                        keyHash = 0;
+    StopKeyView                           keyView() const { return {key, keyHash}; }
     mutable const QXLIB_ELEMENTSYMBOLOGY* keyed = nullptr;
 
     void add(QXLIB_LINKEDLISTNODE* list, int kind, const QXLIB_ELEMENTSYMBOLOGY* record, const char* name,
@@ -859,7 +971,8 @@ struct Tally
         assert(record == keyed);
         const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
         const size_t slot = list == features ? 0 : list == allErrors ? 1 : 2;
-        addEntry(list, &tails[slot], &indexes[slot], &packs, record, record ? &key : nullptr, name, filePos, id,
+        const StopKeyView view = keyView();
+        addEntry(list, &tails[slot], &indexes[slot], &packs, record, record ? &view : nullptr, name, filePos, id,
                  model, 1, kind, scale.UseScale, scale.ActiveScale, description, nullptr);
     }
     /* an element without a feature: both error lists, no name */
@@ -1220,7 +1333,7 @@ struct ScanRun
        alike elements have one first match while no feature that admits their type compares
        what sets them apart, as the lists' memos hold. For one scan, whose forest and
        settings hold. */
-    std::unordered_map<std::string, QXLIB_SYMBOLOGYFEATURE*, PackedHash> matches;
+    StopKeyMap<QXLIB_SYMBOLOGYFEATURE*> matches;
     std::vector<bool>       placeTypes;   /* types a feature comparing the place admits; empty: not yet known */
     static constexpr size_t kMatchesMax = 4096;
 
@@ -1244,12 +1357,13 @@ struct ScanRun
         const int type = keyedRecord->iElementType;
         if (keyedRecord != tally.keyed || type < 0 || type >= QXFEATURE_ELMTYPES || placeTypes[size_t(type)])
             return firstMatch(keyedRecord, model, errorScale);
-        auto found = matches.find(tally.key);
+        const StopKeyView key = tally.keyView();
+        auto              found = matches.find(key);
         if (found != matches.end())
             return found->second;
         QXLIB_SYMBOLOGYFEATURE* hit = firstMatch(keyedRecord, model, errorScale);
         if (matches.size() < kMatchesMax)
-            matches.emplace(tally.key, hit);
+            matches.emplace(StopKey(key), hit);
         return hit;
     }
 };
