@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 #include "clipBorder.h"
 #include "comConfig.h"
@@ -193,18 +194,19 @@ static_assert(textsInRecordOrder());
    alike apart only by where they are; every other word is a plain word. Worked out once. */
 struct KeyLayout
 {
-    struct Run
+    /* up to four plain words in a row, tested together */
+    struct Group
     {
-        UInt16 from, to;   /* words of the record */
-        UInt16 first;      /* index of its first word among the plain words */
+        UInt16 from, count;   /* words of the record */
+        UInt16 first;         /* index of its first word among the plain words */
     };
     struct Text
     {
         UInt16 from, to;   /* the text's whole words */
         UInt32 at, size;   /* its bytes */
     };
-    Run    runs[RECORD_WORDS / 2 + 1]{};
-    size_t runCount = 0;
+    Group  groups[RECORD_WORDS]{};
+    size_t groupCount = 0;
     UInt16 plain[RECORD_WORDS]{};   /* the plain words in record order */
     size_t plainCount = 0;
     Text   texts[std::size(kTexts)]{};
@@ -236,9 +238,10 @@ constexpr KeyLayout makeKeyLayout()
     {
         if (kind[w] != Plain)
             continue;
-        if (!layout.runCount || layout.runs[layout.runCount - 1].to != w)
-            layout.runs[layout.runCount++] = {UInt16(w), UInt16(w), UInt16(layout.plainCount)};
-        ++layout.runs[layout.runCount - 1].to;
+        KeyLayout::Group* last = layout.groupCount ? &layout.groups[layout.groupCount - 1] : nullptr;
+        if (!last || last->from + last->count != w || last->count == 4)
+            layout.groups[layout.groupCount++] = {UInt16(w), 0, UInt16(layout.plainCount)};
+        ++layout.groups[layout.groupCount - 1].count;
         layout.plain[layout.plainCount++] = UInt16(w);
     }
     return layout;
@@ -246,6 +249,52 @@ constexpr KeyLayout makeKeyLayout()
 constexpr KeyLayout kKeyLayout = makeKeyLayout();
 constexpr size_t    kKeyMasks = (kKeyLayout.plainCount + 63) / 64;
 static_assert(kKeyLayout.plainCount < RECORD_WORDS / 4, "most of the record is texts");
+
+inline UInt64 wordAt(const unsigned char* bytes, size_t w)
+{
+    UInt64 value;
+    std::memcpy(&value, bytes + 8 * w, 8);
+    return value;
+}
+
+/* The bits of a group's plain words that are not zero; the layout is fixed, so each group
+   is laid out in the code with its words' places. */
+template <size_t G> inline void markGroup(const unsigned char* bytes, UInt64* masks)
+{
+    constexpr KeyLayout::Group group = kKeyLayout.groups[G];
+    UInt64                     any = 0;
+    for (size_t k = 0; k < group.count; ++k)
+        any |= wordAt(bytes, group.from + k);
+    if (any)
+        for (size_t k = 0; k < group.count; ++k)
+            masks[(group.first + k) / 64] |= UInt64(wordAt(bytes, group.from + k) != 0) << ((group.first + k) % 64);
+}
+template <size_t... G> inline void markGroups(const unsigned char* bytes, UInt64* masks, std::index_sequence<G...>)
+{
+    (markGroup<G>(bytes, masks), ...);
+}
+
+/* A text's count of whole words up to its terminator, then those words. */
+template <size_t T> inline void putText(const unsigned char* bytes, char* buffer, size_t& length)
+{
+    constexpr KeyLayout::Text t = kKeyLayout.texts[T];
+    const char*               text = reinterpret_cast<const char*>(bytes + t.at);
+    if (!*text)   /* most are empty */
+    {
+        buffer[length++] = 0;
+        return;
+    }
+    const size_t end = std::min<size_t>((t.at + strnlen(text, t.size) + 1 + 7) / 8, t.to);
+    const size_t n = end > t.from ? end - t.from : 0;
+    buffer[length++] = char(n);
+    std::memcpy(buffer + length, bytes + 8 * t.from, 8 * n);
+    length += 8 * n;
+}
+template <size_t... T> inline void putTexts(const unsigned char* bytes, char* buffer, size_t& length,
+                                            std::index_sequence<T...>)
+{
+    (putText<T>(bytes, buffer, length), ...);
+}
 
 /* The key of a stop's record, read whole, without its place: which plain words are not
    zero (a bit each) and those words, then each text's words up to its terminator. Equal
@@ -255,29 +304,9 @@ static_assert(kKeyLayout.plainCount < RECORD_WORDS / 4, "most of the record is t
 void packStopKey(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
 {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
-    const auto           word = [bytes](size_t w) {
-        UInt64 value;
-        std::memcpy(&value, bytes + 8 * w, 8);
-        return value;
-    };
-    static char buffer[8 * kKeyMasks + sizeof(QXLIB_ELEMENTSYMBOLOGY) + std::size(kTexts)];
-    UInt64      masks[kKeyMasks] = {};
-    for (size_t r = 0; r < kKeyLayout.runCount; ++r)
-    {
-        /* four words at a time, one by one only where any is set */
-        const KeyLayout::Run& run = kKeyLayout.runs[r];
-        size_t                w = run.from, bit = run.first;
-        for (; w + 4 <= run.to; w += 4, bit += 4)
-            if (word(w) | word(w + 1) | word(w + 2) | word(w + 3))
-                for (size_t k = 0; k < 4; ++k)
-                    masks[(bit + k) / 64] |= UInt64(word(w + k) != 0) << ((bit + k) % 64);
-        UInt64 rest = 0;
-        for (size_t k = w; k < run.to; ++k)
-            rest |= word(k);
-        if (rest)
-            for (; w < run.to; ++w, ++bit)
-                masks[bit / 64] |= UInt64(word(w) != 0) << (bit % 64);
-    }
+    static char          buffer[8 * kKeyMasks + sizeof(QXLIB_ELEMENTSYMBOLOGY) + std::size(kTexts)];
+    UInt64               masks[kKeyMasks] = {};
+    markGroups(bytes, masks, std::make_index_sequence<kKeyLayout.groupCount>());
     std::memcpy(buffer, masks, sizeof masks);
     size_t length = sizeof masks;
     for (size_t m = 0; m < kKeyMasks; ++m)
@@ -287,17 +316,7 @@ void packStopKey(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
             std::memcpy(buffer + length, bytes + 8 * w, 8);
             length += 8;
         }
-    for (const KeyLayout::Text& t : kKeyLayout.texts)
-    {
-        const char*  text = reinterpret_cast<const char*>(bytes + t.at);
-        const size_t used = *text ? strnlen(text, t.size) + 1 : 0;   /* most are empty */
-        const size_t end = std::min<size_t>((t.at + used + 7) / 8, t.to);
-        const size_t n = end > t.from ? end - t.from : 0;
-        buffer[length++] = char(n);
-        if (n)
-            std::memcpy(buffer + length, bytes + 8 * t.from, 8 * n);
-        length += 8 * n;
-    }
+    putTexts(bytes, buffer, length, std::make_index_sequence<std::size(kTexts)>());
     out.assign(buffer, length);
 }
 
