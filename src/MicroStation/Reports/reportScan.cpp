@@ -549,24 +549,6 @@ void releasePacked(const REPORT_PackedSymbology* packed)
         held.erase(it);
 }
 
-/* The packed symbology an element's record made, by the record without its place: making
-   the entry's feature neither reads nor changes the place, so an element alike another but
-   for its place packs as that one did. Kept for one scan, whose settings hold. */
-struct PackMemo
-{
-    StopKeyMap<const REPORT_PackedSymbology*> made;
-    static constexpr size_t kMax = 4096;
-
-    PackMemo() = default;
-    PackMemo(const PackMemo&) = delete;
-    PackMemo& operator=(const PackMemo&) = delete;
-    ~PackMemo()
-    {
-        for (auto& kept : made)
-            releasePacked(kept.second);
-    }
-};
-
 char* heldName(const char* name)
 {
     const size_t length = name ? strnlen(name, REPORT_LIST_NAME_SIZE - 1) : 0;
@@ -668,11 +650,11 @@ struct EntryIndex
     {
         REPORT_LIST_Entry* match = nullptr;
         UInt32             passed = 0;
+        UInt32             epoch = 0;   /* of the index it was kept in; another: nothing kept */
     };
-    StopKeyMap<Seen>                      seen;
-    bool                                  seenHolds = true;
-    DgnModelRefP                          seenModel = nullptr;
-    static constexpr size_t               kSeenMax = 4096;
+    bool         seenHolds = true;
+    DgnModelRefP seenModel = nullptr;
+    UInt32       seenEpoch = 1;   /* moves on when all that was seen stops holding */
 
     static bool comparesPlace(const QXLIB_SYMBOLOGYCHECKS& c)
     {
@@ -680,18 +662,20 @@ struct EntryIndex
                c.iDataFieldCount || c.biTagCount || c.biTagSets || c.biTags || c.biTagSymbology || c.biTagValues;
     }
 
-    /* what elements of the key met, a new record of it, or null while none is kept */
-    Seen* seenFor(const StopKeyView& key, DgnModelRefP model)
+    /* what elements of the key met (its record in the key's memo), emptied when it was kept
+       for another model or before the index stopped holding, or null while none is kept */
+    Seen* seenFor(Seen& kept, DgnModelRefP model)
     {
         if (!seenHolds)
             return nullptr;
-        if (model != seenModel || seen.size() >= kSeenMax)
+        if (model != seenModel)
         {
-            seen.clear();
+            ++seenEpoch;
             seenModel = model;
         }
-        auto it = seen.find(key);
-        return it != seen.end() ? &it->second : &seen.emplace(StopKey(key), Seen{}).first->second;
+        if (kept.epoch != seenEpoch)
+            kept = Seen{nullptr, 0, seenEpoch};
+        return &kept;
     }
 
     void add(REPORT_LIST_Entry* entry)
@@ -706,7 +690,7 @@ struct EntryIndex
         if (comparesPlace(dialog->checks))
         {
             seenHolds = false;
-            seen.clear();
+            ++seenEpoch;
         }
     }
 
@@ -740,11 +724,54 @@ struct EntryIndex
     }
 };
 
+/* What the scan keeps of each stop key (the record without its place), found once per
+   stop: the first match (ScanRun), what the elements of the key met in each grouping list
+   (EntryIndex) and the packed symbology an individual error's entry made of the record:
+   making the entry's feature neither reads nor changes the place, so an element alike
+   another but for its place packs as that one did. For one scan, whose settings hold; at
+   its bound every key is forgotten and found again. */
+struct KeyMemo
+{
+    QXLIB_SYMBOLOGYFEATURE*       match = nullptr;
+    bool                          matched = false;
+    EntryIndex::Seen              seen[3];   /* by list */
+    const REPORT_PackedSymbology* made = nullptr;
+};
+
+struct StopMemos
+{
+    StopKeyMap<KeyMemo>     byKey;
+    static constexpr size_t kMax = 4096;
+
+    StopMemos() = default;
+    StopMemos(const StopMemos&) = delete;
+    StopMemos& operator=(const StopMemos&) = delete;
+    ~StopMemos() { clear(); }
+
+    KeyMemo& of(const StopKeyView& key)
+    {
+        auto it = byKey.find(key);
+        if (it != byKey.end())
+            return it->second;
+        if (byKey.size() >= kMax)
+            clear();
+        return byKey.emplace(StopKey(key), KeyMemo{}).first->second;
+    }
+    void clear()
+    {
+        for (auto& kept : byKey)
+            releasePacked(kept.second.made);
+        byKey.clear();
+    }
+};
+
 /* report_addFeatureToList; tail (may be null) keeps the list's last node between calls,
-   index (may be null) the list's entries and memo (may be null) the packed symbologies
-   made. */
-int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex* index, PackMemo* memo,
-             const QXLIB_ELEMENTSYMBOLOGY* symbology, const StopKeyView* key, const char* name, UInt32 filePos,
+   index (may be null) the list's entries, kept (may be null) what the stop's key met in
+   the list and made (may be null) the packed symbology an individual error's entry made of
+   the key. */
+int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex* index, EntryIndex::Seen* kept,
+             const REPORT_PackedSymbology** made, const QXLIB_ELEMENTSYMBOLOGY* symbology, const char* name,
+             UInt32 filePos,
              UInt64 elementId, DgnModelRefP model, int count, int kind, bool useScale, double scale,
              const WChar* description, const WChar* secondText)
 {
@@ -762,7 +789,7 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
         const double effective = useScale && scale > 0 ? scale : 1.0;
         if (index)
         {
-            EntryIndex::Seen* seen = key ? index->seenFor(*key, model) : nullptr;
+            EntryIndex::Seen* seen = kept ? index->seenFor(*kept, model) : nullptr;
             REPORT_LIST_Entry* entry =
                 seen && seen->match ? seen->match
                                     : index->firstMatch(symbology, effective, tolerance, multiScales, ranges, model,
@@ -808,11 +835,10 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
         entry->secondText = heldText(secondText);
     };
     REPORT_ElementPlace place{};
-    if (memo && key && !grouping && symbology)
+    if (made && !grouping && symbology)
     {
         readPlace(*symbology, place);
-        auto made = memo->made.find(*key);
-        if (made != memo->made.end())
+        if (*made)
         {
             REPORT_LIST_Entry* entry =
                 static_cast<REPORT_LIST_Entry*>(qxList_insertUnfilledAfterMemberIndex(last, 0));
@@ -821,7 +847,7 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
             if (tail)
                 *tail = last->next;
             *entry = REPORT_LIST_Entry{};
-            entry->packed = holdPacked(made->second);
+            entry->packed = holdPacked(*made);
             entry->place = place;
             fillRowFields(entry);
             return 0;
@@ -903,9 +929,8 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
     {
         entry->packed = holdPacked(feature->dialog.required, *entry);
         /* kept only where the feature left the place as it was read */
-        if (memo && key && symbology && memo->made.size() < PackMemo::kMax &&
-            std::memcmp(&entry->place, &place, sizeof place) == 0)
-            memo->made.emplace(StopKey(*key), holdPacked(entry->packed));
+        if (made && symbology && std::memcmp(&entry->place, &place, sizeof place) == 0)
+            *made = holdPacked(entry->packed);
     }
     fillRowFields(entry);
     if (index && grouping)
@@ -922,7 +947,7 @@ struct Tally
     /* each list's last node: appending does not walk the list */
     mutable QXLIB_LINKEDLISTNODE* tails[3] = {nullptr, nullptr, nullptr};
     mutable EntryIndex            indexes[3];
-    mutable PackMemo              packs;
+    mutable StopMemos             memos;
     UInt32*               passed;
     int*                  fileErrors;
     UInt32*               numErrors;
@@ -952,16 +977,16 @@ struct Tally
         std::memcpy(description, it->second.second.c_str(), (it->second.second.size() + 1) * sizeof(WChar));
     }
     mutable std::unordered_map<const QXLIB_SYMBOLOGYFEATURE*, std::pair<std::string, std::wstring>> described;
-    /* The record of the element the next entries are made of, packed without its place
-       (taken out and put back): the lists' memos know it by that, and it is packed once for
-       all of them. */
+    /* The record of the element the next entries are made of, keyed without its place: the
+       scan's memos know it by that, and it is keyed and looked up once for all of them. */
     void keyFor(QXLIB_ELEMENTSYMBOLOGY* record) const
     {
         keyed = record;
+        keyMemo = nullptr;
         if (!record)
             return;
         packStopKey(*record, key);
-        keyHash = PackedHash{}(key);
+        keyMemo = &memos.of(StopKeyView{key, PackedHash{}(key)});
     }
     /* Zeroes the record keyed last, unchanged since, by the words its key holds and its
        place: a whole clear of the record costs more than the words set. False (nothing
@@ -978,8 +1003,7 @@ struct Tally
         return true;
     }
     mutable std::string                   key;
-    mutable size_t                        keyHash = 0;
-    StopKeyView                           keyView() const { return {key, keyHash}; }
+    mutable KeyMemo*                      keyMemo = nullptr;   /* the memo of the key */
     mutable const QXLIB_ELEMENTSYMBOLOGY* keyed = nullptr;
 
     void add(QXLIB_LINKEDLISTNODE* list, int kind, const QXLIB_ELEMENTSYMBOLOGY* record, const char* name,
@@ -990,9 +1014,9 @@ struct Tally
         assert(record == keyed);
         const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
         const size_t slot = list == features ? 0 : list == allErrors ? 1 : 2;
-        const StopKeyView view = keyView();
-        addEntry(list, &tails[slot], &indexes[slot], &packs, record, record ? &view : nullptr, name, filePos, id,
-                 model, 1, kind, scale.UseScale, scale.ActiveScale, description, nullptr);
+        KeyMemo* memo = record ? keyMemo : nullptr;
+        addEntry(list, &tails[slot], &indexes[slot], memo ? &memo->seen[slot] : nullptr, memo ? &memo->made : nullptr,
+                 record, name, filePos, id, model, 1, kind, scale.UseScale, scale.ActiveScale, description, nullptr);
     }
     /* an element without a feature: both error lists, no name */
     void addError(const QXLIB_ELEMENTSYMBOLOGY* record, UInt32 filePos, UInt64 id, DgnModelRefP model) const
@@ -1348,13 +1372,11 @@ struct ScanRun
     MSElementDescr* kept = nullptr;
     UInt32          keptPos = 0;
 
-    /* The first match of the stops' records by their keys (the record without its place):
-       alike elements have one first match while no feature that admits their type compares
-       what sets them apart, as the lists' memos hold. For one scan, whose forest and
-       settings hold. */
-    StopKeyMap<QXLIB_SYMBOLOGYFEATURE*> matches;
-    std::vector<bool>       placeTypes;   /* types a feature comparing the place admits; empty: not yet known */
-    static constexpr size_t kMatchesMax = 4096;
+    /* The first match of the stops' records is kept by their keys (the record without its
+       place): alike elements have one first match while no feature that admits their type
+       compares what sets them apart, as the lists' memos hold. For one scan, whose forest
+       and settings hold. */
+    std::vector<bool> placeTypes;   /* types a feature comparing the place admits; empty: not yet known */
 
     static int markPlaceTypes(QXLIB_SYMBOLOGYFEATURE* feature, void* types)
     {
@@ -1376,14 +1398,13 @@ struct ScanRun
         const int type = keyedRecord->iElementType;
         if (keyedRecord != tally.keyed || type < 0 || type >= QXFEATURE_ELMTYPES || placeTypes[size_t(type)])
             return firstMatch(keyedRecord, model, errorScale);
-        const StopKeyView key = tally.keyView();
-        auto              found = matches.find(key);
-        if (found != matches.end())
-            return found->second;
-        QXLIB_SYMBOLOGYFEATURE* hit = firstMatch(keyedRecord, model, errorScale);
-        if (matches.size() < kMatchesMax)
-            matches.emplace(StopKey(key), hit);
-        return hit;
+        KeyMemo& memo = *tally.keyMemo;
+        if (!memo.matched)
+        {
+            memo.match = firstMatch(keyedRecord, model, errorScale);
+            memo.matched = true;
+        }
+        return memo.match;
     }
 };
 
@@ -1498,7 +1519,7 @@ int report_addFeatureToList(QXLIB_LINKEDLISTNODE* list, const QXLIB_ELEMENTSYMBO
                             UInt32 filePos, UInt64 elementId, DgnModelRefP model, int count, int kind, bool useScale,
                             double scale, const WChar* description, const WChar* secondText)
 {
-    return addEntry(list, nullptr, nullptr, nullptr, symbology, nullptr, name, filePos, elementId, model, count, kind,
+    return addEntry(list, nullptr, nullptr, nullptr, nullptr, symbology, name, filePos, elementId, model, count, kind,
                     useScale, scale, description, secondText);
 }
 
