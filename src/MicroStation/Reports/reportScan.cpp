@@ -946,6 +946,7 @@ struct Tally
     QXLIB_LINKEDLISTNODE* errorSummary;
     /* each list's last node: appending does not walk the list */
     mutable QXLIB_LINKEDLISTNODE* tails[3] = {nullptr, nullptr, nullptr};
+    mutable int                   sizes[3] = {0, 0, 0};   /* each list's entries: a new one moves its tail */
     mutable EntryIndex            indexes[3];
     mutable StopMemos             memos;
     UInt32*               passed;
@@ -1014,9 +1015,12 @@ struct Tally
         assert(record == keyed);
         const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
         const size_t slot = list == features ? 0 : list == allErrors ? 1 : 2;
-        KeyMemo* memo = record ? keyMemo : nullptr;
+        KeyMemo*                    memo = record ? keyMemo : nullptr;
+        const QXLIB_LINKEDLISTNODE* last = tails[slot];
         addEntry(list, &tails[slot], &indexes[slot], memo ? &memo->seen[slot] : nullptr, memo ? &memo->made : nullptr,
                  record, name, filePos, id, model, 1, kind, scale.UseScale, scale.ActiveScale, description, nullptr);
+        if (tails[slot] != last)
+            ++sizes[slot];
     }
     /* an element without a feature: both error lists, no name */
     void addError(const QXLIB_ELEMENTSYMBOLOGY* record, UInt32 filePos, UInt64 id, DgnModelRefP model) const
@@ -1470,15 +1474,16 @@ void fillPeriod(ConformGetNextErrorS& ctx, DgnModelRefP model)
     ctx.periodFlag = joined;
 }
 
-/* Writes one list (kind) unless the maximum-entries question refuses it. QX_ERROR after
-   the user aborted the writing, else 0. */
-int writeList(QXLIB_LINKEDLISTNODE* list, int kind, const wchar_t* progress, const WChar* report,
+/* Writes one list (kind) of size entries unless the maximum-entries question refuses it.
+   QX_ERROR after the user aborted the writing, else 0. */
+int writeList(QXLIB_LINKEDLISTNODE* list, int size, int kind, const wchar_t* progress, const WChar* report,
               const WChar* reportName, const WChar* designFile, DgnModelRefP model, bool graphical)
 {
     if (!list)
         return 0;
+    assert(size == qxList_getSize(list));
     DICTIONARY_SETTINGS_REPORT& settings = gSettings.dialog.report;
-    settings.iNumEntries = qxList_getSize(list);
+    settings.iNumEntries = size;
     settings.bResetCounter = true;
     if (report_checkMaxLoggable(list, reportName) != QX_SUCCESS)
         return 0;
@@ -1748,17 +1753,18 @@ int report_scanModel(DgnModelRefP model, const TChar* report, const TChar* repor
     const struct
     {
         QXLIB_LINKEDLISTNODE* list;
+        int                   size;
         int                   kind;
         const wchar_t*        progress;
     } lists[] = {
-        {run.tally.features, REPORT_TABLE_FeatureSummary, L"Writing %d entries to Feature Summary"},
-        {run.tally.allErrors, REPORT_TABLE_AllErrors, L"Writing %d entries to Detailed Error Report"},
-        {run.tally.errorSummary, REPORT_TABLE_ErrorSummary, L"Writing %d entries to Error Summary"},
+        {run.tally.features, run.tally.sizes[0], REPORT_TABLE_FeatureSummary, L"Writing %d entries to Feature Summary"},
+        {run.tally.allErrors, run.tally.sizes[1], REPORT_TABLE_AllErrors, L"Writing %d entries to Detailed Error Report"},
+        {run.tally.errorSummary, run.tally.sizes[2], REPORT_TABLE_ErrorSummary, L"Writing %d entries to Error Summary"},
     };
     /* the model's rows are written together under settings that hold */
     const bool textsKept = reportLog_beginSymbologyTexts();
     for (const auto& l : lists)
-        if (writeList(l.list, l.kind, l.progress, reportWide, nameWide, designFile, model, run.graphical) != 0)
+        if (writeList(l.list, l.size, l.kind, l.progress, reportWide, nameWide, designFile, model, run.graphical) != 0)
         {
             if (abort)
                 *abort = true;
