@@ -35,8 +35,15 @@ int ovFile_isV8Dgn(const char* path)
     const int    written = mdlCnv_convertMultibyteToUnicode(path, -1, wide.data(), int(wide.size()));
     if (written <= 0 || size_t(written) > wide.size())
         return 0;
+    return ovFile_isV8DgnW(wide.c_str());
+}
+
+int ovFile_isV8DgnW(const wchar_t* path)
+{
+    if (!path)
+        return 0;
     IStorage* storage = nullptr;
-    if (FAILED(StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage)))
+    if (FAILED(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage)))
         return 0;
     int found = 0;
     IEnumSTATSTG* elements = nullptr;

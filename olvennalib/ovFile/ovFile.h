@@ -9,3 +9,5 @@ int ovFile_isDeviceRemote(const wchar_t* root);
 /* 1 when the file is a compound file whose root holds the storage "Dgn-Md" (a version 8
    design file); 0 otherwise or for a null path. */
 int ovFile_isV8Dgn(const char* path);
+/* The same for a wide path, read as it is. */
+int ovFile_isV8DgnW(const wchar_t* path);

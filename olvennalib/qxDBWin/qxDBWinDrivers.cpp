@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include "winBase.h"
 #include "winCrt.h"
 #include "qxDBWinInternal.h"
 
@@ -109,7 +110,7 @@ extern "C" int qxDBWin_createJetFileDSN(wchar_t* connect, const wchar_t* templat
     std::string bytes = dbw_toA(text + L"\nDBQ=" + database + L"\n");
     bool        written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     written = std::fclose(file) == 0 && written;
-    if (!written || _wrename(fresh.c_str(), path.c_str()) != 0)
+    if (!written || !MoveFileExW(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
     {
         _wremove(fresh.c_str());
         return 1;

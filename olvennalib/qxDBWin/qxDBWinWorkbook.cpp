@@ -10,6 +10,7 @@
 #include <xlsxwriter.h>
 #include "WString.h"
 #include "qxDBWinInternal.h"
+#include "winBase.h"
 #include "winCrt.h"
 
 namespace {
@@ -202,7 +203,7 @@ int writeWorkbook(const KeptWorkbook& kept, std::wstring& failure)
         _wremove(fresh.c_str());
         return QXDBWIN_ERROR;
     }
-    if (_wrename(fresh.c_str(), kept.path.c_str()) != 0)
+    if (!MoveFileExW(fresh.c_str(), kept.path.c_str(), MOVEFILE_REPLACE_EXISTING))
     {
         failure = L"the workbook cannot be replaced";
         _wremove(fresh.c_str());

@@ -781,6 +781,38 @@ TEST_F(BatchCommand, ASubstitutedTextLongerThanATextHoldsLeavesTheTextAndCountsA
     }
 }
 
+// Every row of a list carries the design-file text: one a report column holds goes whole
+// into the rows; one character more refuses the rows, each counted as an error of the model,
+// instead of writing them cut. The element is changed either way.
+TEST_F(BatchCommand, ADesignFileTextLongerThanAReportColumnRefusesItsRowsInsteadOfCuttingThem)
+{
+    for (size_t length : {size_t(255), size_t(256)})
+    {
+        SCOPED_TRACE(length);
+        newFile("a.dgn");
+        ASSERT_NE(0u, addText(L"MAIN ROAD", {0, 0, 0}));
+        mdlListModel_empty(substDialog_getListModel(true), true);
+        addSubstitution(L"MAIN ROAD", L"MAIN STREET");
+        DICTIONARY_SETTINGS_BATCH_COMMANDS& commands = gSettings.dialog.batchProcess.commands;
+        commands.iSubstitutions = 1;
+        commands.substitutions.iWildcards = 0;
+        commands.iReplaceWithAction = 0;
+        gSettings.dialog.batchProcess.biPreview = false;
+        for (int kind : reporttest::kAllKinds)
+            reportXMl_destroyDomRefAndRootNode(kind);
+        createSearchTables();
+
+        const std::wstring design = std::wstring(length - 4, L'p') + L".dgn";
+        const ScanStatisticsS stats = searchActiveModel(nullptr, design.c_str());
+        const bool fits = length == 255;
+        EXPECT_EQ(std::vector<std::wstring>{L"MAIN STREET"}, textStrings());
+        for (int kind : {REPORT_TABLE_SearchReplace, REPORT_TABLE_MatchList, REPORT_TABLE_MatchSummary})
+            EXPECT_EQ(fits ? 1 : 0, reportRows(kind)) << kind;
+        EXPECT_EQ(fits ? 0 : 3, stats.counts[SCAN_STAT_ERRORS]);
+        mdlSystem_closeDesignFile();
+    }
+}
+
 TEST_F(BatchCommand, PlainTextsBecomeBilingualTextsOnce)
 {
     newFile("a.dgn");

@@ -233,6 +233,44 @@ TEST_F(Wildcards, ActiveLibraryThenTheListsByEntryKind)
     EXPECT_EQ(roads, library);
 }
 
+// The active library is searched by its whole path, however long: the longest path that fits
+// a path, and one a 256-character field would have cut.
+TEST_F(Wildcards, TheActiveLibraryIsSearchedByItsWholePath)
+{
+    for (size_t length : {size_t(QXCELL_PATH_SIZE - 1), size_t(QXCELL_PATH_SIZE), size_t(MAXFILELENGTH - 1)})
+    {
+        fs::path path = dir;
+        while (path.native().size() + 200 < length)
+            path /= std::string(199, 'd');
+        path /= std::string(length - path.native().size() - 1 - 4, 'l') + ".cel";
+        ASSERT_EQ(length, path.native().size());
+        writeLibrary(path, {{L"Lamp", true}});
+        ASSERT_EQ(0, qxCell_attachLibrary(nullptr, path.wstring().c_str(), nullptr, false, false)) << length;
+        WChar name[QXCELL_NAME_SIZE] = L"";
+        DgnFileP library = nullptr;
+        EXPECT_EQ(0, qxCell_findCellWithWildcards(name, L"La*", &library, nullptr, false, true, 1)) << length;
+        EXPECT_STREQ(L"Lamp", name) << length;
+        EXPECT_EQ(qxCell_getLibraryObject(path.wstring().c_str()), library) << length;
+    }
+}
+
+// A library whose path holds letters outside the 8-bit code page attaches in both builds.
+TEST_F(CellFiles, ALibraryWhosePathIsOutsideTheCodePageAttaches)
+{
+    for (const wchar_t* folder : {L"R\u00e9seau", L"\u0141\u00f3d\u017a"})
+    {
+        // the file system takes the name's UTF-8 bytes; the product the wide path
+        const std::wstring path = hostTesting::fromUtf8(dir.string()) + L"/" + folder + L"/roads.cel";
+        writeLibrary(dir / "made" / "roads.cel", {{L"RoadSign", true}});
+        fs::rename(dir / "made", dir / hostTesting::toUtf8(folder));
+        WChar attached[QXCELL_PATH_SIZE] = L"";
+        ASSERT_EQ(0, qxCell_attachLibrary(attached, path.c_str(), nullptr, true, false)) << hostTesting::toUtf8(path);
+        EXPECT_EQ(path, std::wstring(attached));
+        EXPECT_TRUE(qxCell_existsInLibrary(L"RoadSign")) << hostTesting::toUtf8(path);
+    }
+    EXPECT_TRUE(hostTesting::messageBoxes().empty());
+}
+
 TEST_F(CellFiles, ActiveCellAndTrueScaleLock)
 {
     ASSERT_TRUE(hostTesting::setActiveParam(ACTIVEPARAM_CELLNAME, L"DOOR\u00e9"));

@@ -1,6 +1,7 @@
 // The product's configuration variables read into the settings record: switch and text
 // rules, values that depend on others, the derived settings, and the owned texts released.
 #include <algorithm>
+#include <filesystem>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -74,7 +75,28 @@ std::wstring members(int count)
 TEST_F(ComConfigVariables, OneReadGivesEachValueItsRule)
 {
     const auto none = [](DICTIONARY_SETTINGS&) {};
+    // folders the 256-character fields hold exactly, and one character more
+    const std::wstring fits = L"/" + std::wstring(254, L'd'), over = fits + L"d";
+    const std::filesystem::path logs = folder / "logs";
+    const std::wstring logFits = (logs / "").wstring() + std::wstring(255 - (logs / "").wstring().size(), L'x');
+    const std::wstring logOver = logFits + L"x";
     const VariableCase cases[] = {
+        // a path the field cannot hold whole is left out, never cut into another path
+        {"a folder the field holds", {{L"_QUILLMARSH_DISCIPLINES_DIR", fits}}, none,
+         [fits](const DICTIONARY_SETTINGS& r) { EXPECT_EQ(fits, std::wstring(r.config.cDisciplinesDirW)); }},
+        {"a folder one over", {{L"_QUILLMARSH_DISCIPLINES_DIR", over}}, none,
+         [](const DICTIONARY_SETTINGS& r) { EXPECT_EQ(L"", std::wstring(r.config.cDisciplinesDirW)); }},
+        {"a log folder the field holds is made", {{L"QUILLMARSH_LOG_FILE_DIR", logFits}}, none,
+         [logFits](const DICTIONARY_SETTINGS& r) {
+             EXPECT_EQ(logFits, std::wstring(r.log.cLogDirW));
+             EXPECT_TRUE(std::filesystem::is_directory(logFits));
+         }},
+        {"a log folder one over is neither made nor taken", {{L"QUILLMARSH_LOG_FILE_DIR", logOver}},
+         [logs](DICTIONARY_SETTINGS&) { std::filesystem::remove_all(logs); },
+         [logs](const DICTIONARY_SETTINGS& r) {
+             EXPECT_EQ(L"", std::wstring(r.log.cLogDirW));
+             EXPECT_FALSE(std::filesystem::exists(logs));   // its cut name is another folder
+         }},
         // switches: on unless the first character is '0'; undefined keeps the value
         {"empty switch is on", {{L"_QUILLMARSH_CHECK_TAGS", L""}}, none,
          [](const DICTIONARY_SETTINGS& r) { EXPECT_EQ(1, r.config.bCheckTags); }},

@@ -135,7 +135,7 @@ TEST_F(Config, EightBitReadsAreWindows1252)
     EXPECT_EQ(0, qxConfig_getStringA("QUILLMARSH_LOCK_STANDARD_NAME", name, sizeof name - 1));
     EXPECT_STREQ("Stra\xdf" "e \x80?", name);
     EXPECT_EQ('x', name[10]);
-    EXPECT_EQ(0, qxConfig_getStringA("QUILLMARSH_LOCK_STANDARD_NAME", name, 5));
+    EXPECT_EQ(QXCONFIG_VALUE_CUT, qxConfig_getStringA("QUILLMARSH_LOCK_STANDARD_NAME", name, 5));
     EXPECT_STREQ("Stra\xdf", name);
     define(L"QMTEST_\u00c4", L"found");
     EXPECT_EQ(0, qxConfig_getStringA("QMTEST_\xc4", name, sizeof name - 1));   // the name is Windows-1252 too
@@ -153,7 +153,7 @@ TEST_F(Config, StringsRawAndExpanded)
     // expanded reads
     EXPECT_EQ(0, qxConfig_getString(TEXT("QMTEST_DIR"), buffer, 63));
     EXPECT_EQ(T("/data/maps"), TString(buffer));
-    EXPECT_EQ(0, qxConfig_getString(TEXT("QMTEST_DIR"), buffer, 4));   // at most size characters
+    EXPECT_EQ(QXCONFIG_VALUE_CUT, qxConfig_getString(TEXT("QMTEST_DIR"), buffer, 4));   // at most size characters
     EXPECT_EQ(T("/dat"), TString(buffer));
     EXPECT_EQ(0, qxConfig_getString(TEXT("QMTEST_DIR"), nullptr, 0));  // only a test
     EXPECT_EQ(32768, qxConfig_getString(TEXT("QMTEST_NONE"), buffer, 63));
@@ -206,6 +206,65 @@ TEST_F(Config, NarrowExpansionIsWindows1252BothWays)
         char narrow[64] = "";
         EXPECT_EQ(0, qxConfig_expandNA(narrow, c.expression, 63));
         EXPECT_STREQ(c.expanded, narrow);
+    }
+}
+
+// A value longer than the reader's size is still copied as far as it fits, but said to be
+// cut, so a caller wanting a path or a name can refuse it; one that fits exactly is whole.
+TEST_F(Config, AValueLongerThanItsReaderHoldsIsReportedCut)
+{
+    define(L"QMTEST_ROOT", L"/data");
+    define(L"QMTEST_DIR", L"$(QMTEST_ROOT)/maps");          // 10 characters expanded
+    define(L"QMTEST_8BIT", L"Stra\u00dfe");                 // 6
+    define(L"QMTEST_QUOTED", L" \"C:/x y\"   ");              // 6 between the quotes
+    struct Case
+    {
+        const char* reader;
+        size_t      size;
+        int         status;
+        const char* text;   // as Windows-1252 bytes for the 8-bit reader
+    } cases[] = {
+        {"T", 10, 0, "/data/maps"},
+        {"T", 9, QXCONFIG_VALUE_CUT, "/data/map"},
+        {"W", 10, 0, "/data/maps"},
+        {"W", 9, QXCONFIG_VALUE_CUT, "/data/map"},
+        {"A", 6, 0, "Stra\xdf" "e"},
+        {"A", 5, QXCONFIG_VALUE_CUT, "Stra\xdf"},
+        // the blanks and quotes around it do not count against the size
+        {"Ext", 6, 0, "C:/x y"},
+        {"Ext", 5, QXCONFIG_VALUE_CUT, "C:/x "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.reader) + " " + std::to_string(c.size));
+        std::string got;
+        int         status = -1;
+        if (std::string(c.reader) == "A")
+        {
+            std::string buffer(c.size + 2, 'x');
+            status = qxConfig_getStringA("QMTEST_8BIT", buffer.data(), c.size);
+            EXPECT_EQ('x', buffer[c.size + 1]);   // nothing past the terminator
+            got = buffer.c_str();
+        }
+        else if (std::string(c.reader) == "W")
+        {
+            std::wstring buffer(c.size + 2, L'x');
+            status = qxConfig_getStringW(L"QMTEST_DIR", buffer.data(), c.size);
+            EXPECT_EQ(L'x', buffer[c.size + 1]);
+            got = std::string(buffer.c_str(), buffer.c_str() + std::wcslen(buffer.c_str()));
+        }
+        else
+        {
+            TString buffer(c.size + 2, TChar('x'));
+            status = std::string(c.reader) == "T"
+                         ? qxConfig_getString(TEXT("QMTEST_DIR"), buffer.data(), c.size)
+                         : qxConfig_getStringExt(TEXT("QMTEST_QUOTED"), buffer.data(), c.size, TEXT("\""));
+            EXPECT_EQ(TChar('x'), buffer[c.size + 1]);
+            const TString text(buffer.c_str());
+            got = std::string(text.begin(), text.end());
+        }
+        EXPECT_EQ(c.status, status);
+        EXPECT_EQ(c.text, got);
     }
 }
 

@@ -72,8 +72,8 @@ TEST_F(Defaults, ValueDefaultOrWarning)
     } cases[] = {
         {"defined", L"${QMTEST_BASE}/set", false, "$(QMTEST_BASE)/x", nullptr, true, false, true, 255, 0,
          "Q:/base/set", L"${QMTEST_BASE}/set", 0},
-        {"cut to size", L"${QMTEST_BASE}/set", false, nullptr, nullptr, false, false, false, 6, 0, "Q:/bas",
-         L"${QMTEST_BASE}/set", 0},
+        {"cut to size", L"${QMTEST_BASE}/set", false, nullptr, nullptr, false, false, false, 6, QXCONFIG_VALUE_CUT,
+         "Q:/bas", L"${QMTEST_BASE}/set", 0},
         {"defined from default", nullptr, false, "$(QMTEST_BASE)/x", nullptr, true, false, false, 255, 0, "Q:/base/x",
          L"$(QMTEST_BASE)/x", 0},
         {"default only", nullptr, false, "$(QMTEST_BASE)/x", nullptr, false, true, true, 255, 0, "Q:/base/x",
@@ -189,6 +189,71 @@ TEST_F(Defaults, FoldersOfValues)
     TChar buffer[64] = {};
     EXPECT_EQ(32768, qxConfig_getExpandedWithDefaultExt(buffer, tstr("QMTEST_DIR").c_str(), nullptr, nullptr, 0, false,
                                                         false, false, 63, false, true));
+}
+
+// A value or an expanded default longer than the buffer is said to be cut (the default is
+// still defined as asked), in every form; the folder of a cut value is neither looked for
+// nor made, since it would be another folder.
+TEST_F(Defaults, AValueOrDefaultLongerThanTheBufferIsReportedCutAndNoFolderMade)
+{
+    struct Case
+    {
+        const char*    label;
+        const wchar_t* existing;   // null: the default "$(QMTEST_BASE)/runs/" (12 expanded) is taken
+        char           form;       // 'T', 'A' or 'E' (the folder form, creating)
+        size_t         size;
+        int            status;
+        const char*    text;
+        bool           made;       // Q:/base/runs exists afterwards
+    } cases[] = {
+        {"value fits", L"Q:/base/runs/", 'T', 13, 0, "Q:/base/runs/", false},
+        {"value one over", L"Q:/base/runs/", 'T', 12, QXCONFIG_VALUE_CUT, "Q:/base/runs", false},
+        {"default fits", nullptr, 'T', 13, 0, "Q:/base/runs/", false},
+        {"default one over", nullptr, 'T', 12, QXCONFIG_VALUE_CUT, "Q:/base/runs", false},
+        {"8-bit value fits", L"Q:/b\u00e4se/runs/", 'A', 13, 0, "Q:/b\xe4se/runs/", false},
+        {"8-bit value one over", L"Q:/b\u00e4se/runs/", 'A', 12, QXCONFIG_VALUE_CUT, "Q:/b\xe4se/runs", false},
+        {"8-bit default one over", nullptr, 'A', 12, QXCONFIG_VALUE_CUT, "Q:/base/runs", false},
+        {"folder fits", L"Q:/base/runs/", 'E', 13, 0, "Q:/base/runs/", true},
+        {"folder one over", L"Q:/base/runs/", 'E', 11, QXCONFIG_VALUE_CUT, "Q:/base/run", false},
+        {"default folder one over", nullptr, 'E', 11, QXCONFIG_VALUE_CUT, "Q:/base/run", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        hostTesting::resetCfgVars();
+        std::filesystem::remove_all(dir / "base");
+        define(L"QMTEST_BASE", L"Q:/base");
+        if (c.existing)
+            define(L"QMTEST_NEW", c.existing);
+        const char* fallback = "$(QMTEST_BASE)/runs/";
+        std::string got;
+        int         status = -1;
+        if (c.form == 'A')
+        {
+            std::string buffer(c.size + 1, 'x');
+            status = qxConfig_getExpandedWithDefaultA(buffer.data(), "QMTEST_NEW", fallback, nullptr,
+                                                      CFGVAR_LEVEL_User, true, false, false, c.size);
+            got = buffer.c_str();
+        }
+        else
+        {
+            TString buffer(c.size + 1, TChar('x'));
+            status = c.form == 'T'
+                         ? qxConfig_getExpandedWithDefault(buffer.data(), tstr("QMTEST_NEW").c_str(),
+                                                           tstr(fallback).c_str(), nullptr, CFGVAR_LEVEL_User, true,
+                                                           false, false, c.size)
+                         : qxConfig_getExpandedWithDefaultExt(buffer.data(), tstr("QMTEST_NEW").c_str(),
+                                                              tstr(fallback).c_str(), nullptr, CFGVAR_LEVEL_User,
+                                                              true, false, false, c.size, false, true);
+            const TString text(buffer.c_str());
+            got = std::string(text.begin(), text.end());
+        }
+        EXPECT_EQ(c.status, status);
+        EXPECT_EQ(c.text, got);
+        EXPECT_EQ(c.existing ? std::wstring(c.existing) : std::wstring(L"$(QMTEST_BASE)/runs/"), raw(L"QMTEST_NEW"));
+        EXPECT_EQ(c.made, std::filesystem::is_directory(dir / "base" / "runs"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "base" / "run"));
+    }
 }
 
 TEST_F(Defaults, VariableAsFileList)

@@ -1,5 +1,7 @@
 // Display names, name and model lists, progress and the scan-period window: no design file needed.
 #include <cmath>
+#include <cwchar>
+#include <string>
 #include <gtest/gtest.h>
 #include <limits>
 #include "qxDgnFile.h"
@@ -34,6 +36,35 @@ TEST(DisplayNames, BuildFromParts)
     EXPECT_STREQ(L"old", out);
 }
 
+// A name longer than a display name holds is refused, never cut: a cut one names another
+// file or model. The quotes a part needs count too.
+TEST(DisplayNames, ANameThatDoesNotFitIsRefusedWhole)
+{
+    const size_t most = QXDGNFILE_DISPLAYNAME_SIZE - 1;
+    const std::wstring file = L"/d/site.dgn";   // 11 characters, with ", " 13 before the model
+    struct Case { const char* what; std::wstring model; int status; } cases[] = {
+        {"fits exactly", std::wstring(most - 13, L'm'), 0},
+        {"one over", std::wstring(most - 12, L'm'), QX_ERROR},
+        {"quoted, fits exactly", L"a," + std::wstring(most - 13 - 4, L'm'), 0},
+        {"quoted, one over", L"a," + std::wstring(most - 13 - 3, L'm'), QX_ERROR},
+    };
+    for (const Case& c : cases)
+    {
+        wchar_t out[QXDGNFILE_DISPLAYNAME_SIZE + 1] = L"old";
+        EXPECT_EQ(c.status, qxDgnFile_buildDisplayName(out, file.c_str(), c.model.c_str(), nullptr, nullptr, true))
+            << c.what;
+        if (c.status == 0)
+            EXPECT_EQ(most, std::wcslen(out)) << c.what;
+        else
+            EXPECT_STREQ(L"", out) << c.what;
+    }
+    // a full path longer than any path is refused, not cut to the paths' length
+    const std::wstring longPath = L"/d/" + std::wstring(MAXFILELENGTH + 10, L'p') + L".dgn";
+    wchar_t out[QXDGNFILE_DISPLAYNAME_SIZE + 1] = L"old";
+    EXPECT_EQ(QX_ERROR, qxDgnFile_buildDisplayName(out, longPath.c_str(), nullptr, nullptr, nullptr, true));
+    EXPECT_STREQ(L"", out);
+}
+
 TEST(DisplayNames, ParseGivesThePartsBack)
 {
     struct Case { const wchar_t* text; const wchar_t* logical; const wchar_t* file; const wchar_t* model; } cases[] = {
@@ -57,6 +88,39 @@ TEST(DisplayNames, ParseGivesThePartsBack)
     EXPECT_EQ(QX_ERROR, qxDgnFile_parseDisplayName(nullptr, file, nullptr, nullptr));
     // only the outputs given are written
     EXPECT_EQ(0, qxDgnFile_parseDisplayName(L"a, b.dgn, c", nullptr, nullptr, nullptr));
+}
+
+// Each part comes back whole or the name is refused: a part cut to its output would name
+// another attachment, file or model.
+TEST(DisplayNames, ParseRefusesAPartItsOutputCannotHold)
+{
+    const std::wstring l = L"L", f = L"f.dgn", m = L"M";
+    const auto of = [](size_t n, wchar_t c) { return std::wstring(n, c); };
+    struct Case { const char* what; std::wstring logical, file, model; int status; } cases[] = {
+        {"file fits exactly", l, of(QXDGNFILE_FILENAME_SIZE, L'f'), m, 0},
+        {"file one over", l, of(QXDGNFILE_FILENAME_SIZE + 1, L'f'), m, QX_ERROR},
+        {"file one over, no logical name", L"", of(QXDGNFILE_FILENAME_SIZE + 1, L'f'), m, QX_ERROR},
+        {"model fits exactly", l, f, of(QXDGNFILE_MODELNAME_SIZE - 1, L'm'), 0},
+        {"model one over", l, f, of(QXDGNFILE_MODELNAME_SIZE, L'm'), QX_ERROR},
+        {"logical name fits exactly", of(QXDGNFILE_LOGICAL_SIZE - 1, L'l'), f, m, 0},
+        {"logical name one over", of(QXDGNFILE_LOGICAL_SIZE, L'l'), f, m, QX_ERROR},
+    };
+    for (const Case& c : cases)
+    {
+        const std::wstring text = (c.logical.empty() ? L"" : c.logical + L", ") + c.file + L", " + c.model;
+        // one more than the outputs hold, so that a cut shows rather than overruns
+        wchar_t logical[QXDGNFILE_LOGICAL_SIZE + 1] = L"x", file[QXDGNFILE_FILENAME_SIZE + 2] = L"x",
+                model[QXDGNFILE_MODELNAME_SIZE + 1] = L"x";
+        EXPECT_EQ(c.status, qxDgnFile_parseDisplayName(text.c_str(), file, model, logical)) << c.what;
+        if (c.status == 0)
+        {
+            EXPECT_EQ(c.logical, logical) << c.what;
+            EXPECT_EQ(c.file, file) << c.what;
+            EXPECT_EQ(c.model, model) << c.what;
+        }
+        else
+            EXPECT_EQ(L"", std::wstring(logical) + file + model) << c.what;
+    }
 }
 
 TEST(DisplayNames, BuildThenParseRoundTrips)

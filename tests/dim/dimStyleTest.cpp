@@ -398,7 +398,7 @@ TEST_F(DimStyleFile, SetFontGivesTheDimensionItsOwnFontAndLeavesTheNamedStyle)
     ASSERT_EQ(SUCCESS, hostTesting::addDimensionSegmentText(&dim, 0, 5, 3, L"10.0"));
     const UInt32 before = mdlElement_size(&dim);
 
-    EXPECT_EQ(QX_ERROR, qxDim_setFont(&dim, model3d, 7));   // says nothing, as callers expect
+    EXPECT_EQ(QX_SUCCESS, qxDim_setFont(&dim, model3d, 7));
     MSWChar name[64];
     ASSERT_EQ(QX_SUCCESS, qxDim_getFontNameAndType(&dim, model3d, name, nullptr));
     EXPECT_STREQ(L"Monospace", name);
@@ -417,13 +417,13 @@ TEST_F(DimStyleFile, SetFontGivesTheDimensionItsOwnFontAndLeavesTheNamedStyle)
                                                  DIMSTYLE_PROP_General_Font_FONT));
     EXPECT_EQ(3u, font);   // the table keeps its own
 
-    qxDim_setFont(&dim, model3d, 3);   // a second change rewrites the parameters in place
+    EXPECT_EQ(QX_SUCCESS, qxDim_setFont(&dim, model3d, 3));   // a second change rewrites the parameters in place
     EXPECT_EQ(before + 12, mdlElement_size(&dim));
     ASSERT_EQ(QX_SUCCESS, qxDim_getFontNameAndType(&dim, model3d, name, nullptr));
     EXPECT_STREQ(L"Engineering", name);
 
     MSElement orphan = dimension(0x10063);   // its named style is not in the table
-    qxDim_setFont(&orphan, model3d, 7);
+    EXPECT_EQ(QX_SUCCESS, qxDim_setFont(&orphan, model3d, 7));
     EXPECT_EQ(0x63, orphan.bytes[104] | orphan.bytes[105] << 8);   // the link stays
     EXPECT_EQ(1, orphan.bytes[106] | orphan.bytes[107] << 8);
     ASSERT_EQ(QX_SUCCESS, qxDim_getFontNameAndType(&orphan, model3d, name, nullptr));

@@ -441,6 +441,53 @@ TEST_F(TempFiles, ANameBesideAFileRemovesOnlyWhatEndedProcessesLeft)
     EXPECT_EQ(32768, qxFile_getTemporaryBesideW(first, L"Q:/missing/table.dict"));
 }
 
+// A start-up's clearing of a whole folder: what ended processes of this computer left
+// beside any of its files goes; nothing else does.
+TEST_F(TempFiles, AFolderLosesOnlyTheNamesBesideThatEndedProcessesLeft)
+{
+    fs::create_directories(dir / "own");
+    WChar claimed[MAXFILELENGTH];
+    ASSERT_EQ(0, qxFile_getTemporaryBesideW(claimed, L"Q:/own/settings.xml"));
+    const std::string self = std::to_string(getpid());
+    const std::string text = hostTesting::toUtf8(claimed);
+    const std::string start = "Q:/own/settings.xml.~qx" + self + "-0.";
+    ASSERT_EQ(start, text.substr(0, start.size()));
+    const std::string computer = text.substr(start.size(), text.size() - start.size() - 4);
+    const std::string ended = std::to_string(endedProcess(true));
+    const std::string running = std::to_string(getppid());
+    struct Case
+    {
+        std::string name;
+        bool        removed;
+    } cases[] = {
+        {"table.dict.~qx" + ended + "-0." + computer + ".tmp", true},
+        {"users.dat.~qx" + ended + "-3." + computer + ".tmp", true},
+        {"a.b.~qx1.~qx" + ended + "-0." + computer + ".tmp", true},   // a name that holds the mark itself
+        {"table.dict.~qx" + running + "-0." + computer + ".tmp", false},
+        {"table.dict.~qx" + self + "-4." + computer + ".tmp", false},
+        {"table.dict.~qx" + ended + "-0.elsewhere.tmp", false},
+        {".~qx" + ended + "-0." + computer + ".tmp", false},   // beside no file
+        {"table.dict.~qx" + ended + "." + computer + ".tmp", false},
+        {"table.dict.~qx" + ended + "-0." + computer + ".tmp.bak", false},
+        {"table.dict", false},
+        {"_QX_001.tmp", false},
+    };
+    for (const Case& c : cases)
+        make("own/" + c.name, "left");
+    fs::create_directories(dir / "own" / ("sub.~qx" + ended + "-0." + computer + ".tmp"));
+    for (const wchar_t* folder : {L"Q:/own", L"Q:\\own\\"})
+    {
+        EXPECT_EQ(0, qxFile_removeTemporariesLeftBehindW(folder));
+        for (const Case& c : cases)
+            EXPECT_EQ(!c.removed, has("own/" + c.name)) << c.name;
+        EXPECT_TRUE(fs::is_directory(dir / "own" / ("sub.~qx" + ended + "-0." + computer + ".tmp")));
+        EXPECT_TRUE(has(text.substr(3)));   // this process's claim in use
+    }
+    EXPECT_EQ(QX_ERROR, qxFile_removeTemporariesLeftBehindW(L""));
+    EXPECT_EQ(QX_ERROR, qxFile_removeTemporariesLeftBehindW(nullptr));
+    EXPECT_EQ(0, qxFile_removeTemporariesLeftBehindW(L"Q:/missing"));
+}
+
 // A save through a name beside, of a file that is new and of one that exists, swept over
 // every injected failure and interruption: the file is never empty or part-written, and
 // what an interrupted save left beside goes at the next save.

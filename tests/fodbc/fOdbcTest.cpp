@@ -158,6 +158,51 @@ TEST_P(Odbc, RowsWithOnlyANameOpenGroupsForTheRowsAfterThem)
               shape());
 }
 
+// A value is read whole, as a CSV cell is: one its field holds is taken as it is (a long
+// description is not cut to 127), one character more refuses the row, named with its column,
+// and the other rows are still imported.
+TEST_P(Odbc, AValueLongerThanItsFieldRefusesItsRowNamingTheColumn)
+{
+    const std::wstring longTable = table + L"_long";
+    struct Row
+    {
+        const wchar_t* name;
+        size_t         length;   // of the description
+        bool           imported;
+    } rows[] = {
+        {L"Fits", 254, true},   // the field holds 254 characters
+        {L"Over", 255, false},
+        {L"Long", 200, true},
+    };
+    const std::wstring create = L"CREATE TABLE " + longTable + L" (name VARCHAR(64), descr VARCHAR(400))";
+    ASSERT_EQ(QX_SUCCESS, qxDB_processSQL(create.c_str()));
+    for (const Row& r : rows)
+        ASSERT_EQ(QX_SUCCESS, qxDB_processSQL((L"INSERT INTO " + longTable + L" VALUES ('" + r.name + L"', '" +
+                                               std::wstring(r.length, L'd') + L"')")
+                                                  .c_str()));
+    DICTIONARY_SETTINGS_IMPORTDIALOG& s = gSettings.dialog.importDialog;
+    std::strcpy(s.cTableNameA, hostTesting::toUtf8(longTable).c_str());
+    s.dNumColumns = 2;
+    s.iFieldTypesA[1] = FILECSV_FIELD_Description;
+    s.iColumnIndexA[1] = 1;
+
+    const int status = fODBC_readTable(&gSettings, gSettings.featureForest);
+    qxDB_processSQL((L"DROP TABLE " + longTable).c_str());
+    EXPECT_EQ(QX_SUCCESS, status);
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(hostTesting::toUtf8(r.name));
+        const Feature* f = find(hostTesting::toUtf8(r.name).c_str());
+        ASSERT_EQ(r.imported, f != nullptr);
+        if (f)
+            EXPECT_EQ(std::string(r.length, 'd'), f->dialog.cDescrA);
+    }
+    ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+    EXPECT_EQ(L"1 row(s) of table '" + longTable + L"' were not imported:\nrow 2: column 'descr' (Description) " +
+                  L"longer than its field holds",
+              hostTesting::messageBoxes()[0].text);
+}
+
 TEST_P(Odbc, ARefusedTableOrClauseSendsNothing)
 {
     const std::string clause = "1=1; DROP TABLE " + tableA();

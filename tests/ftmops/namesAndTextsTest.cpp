@@ -97,6 +97,39 @@ TEST(FtmTexts, DictionaryVersionsOfTheSelectedTables)
     qxList_destroy(&list);
 }
 
+// The versions text fits whole, or leaves out whole items and says so: never an item cut
+// inside its name or version.
+TEST(FtmTexts, DictionaryVersionsFitWholeOrLeaveOutWholeItems)
+{
+    QXLIB_LINKEDLISTNODE* list = qxList_create(sizeof(FEATURE_TABLE_INFO), 0, 0, 0);
+    for (const char* name : {"ROADS", "BUILDINGS"})
+    {
+        FEATURE_TABLE_INFO info{};
+        std::strcpy(info.cShortNameA, name);
+        std::strcpy(info.cVersionA, "1.2");
+        info.biSelected = 1;
+        qxList_insertAfterMemberIndex(list, -1, 1, &info);
+    }
+    const std::string whole = "ROADS: v1.2,\nBUILDINGS: v1.2";
+    struct Case { const char* what; int max; int status; const char* text; } cases[] = {
+        {"fits exactly", int(whole.size()) + 1, 0, whole.c_str()},
+        {"one over", int(whole.size()), QX_ERROR, "ROADS: v1.2"},
+    };
+    QXLIB_LINKEDLISTNODE* loaded = gSettings.tableList;
+    gSettings.tableList = list;
+    for (const Case& c : cases)
+    {
+        std::vector<char> out(c.max + 8, 'x');
+        EXPECT_EQ(c.status, ftm_buildSelectedDictVersString(list, out.data(), c.max)) << c.what;
+        EXPECT_STREQ(c.text, out.data()) << c.what;
+        std::vector<wchar_t> wide(c.max + 8, L'x');
+        EXPECT_EQ(c.status, ftm_getCurrentDictVersions(wide.data(), c.max)) << c.what;
+        EXPECT_EQ(hostTesting::fromUtf8(c.text), std::wstring(wide.data())) << c.what;
+    }
+    gSettings.tableList = loaded;
+    qxList_destroy(&list);
+}
+
 using FtmRowCount = NativeStore;
 
 TEST_F(FtmRowCount, NativeCountComesFromTheDictionaryHeader)

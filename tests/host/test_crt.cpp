@@ -124,6 +124,19 @@ TEST_F(CrtTest, FileAndFolderOperations)
     EXPECT_EQ(0, _waccess(L"Q:\\sub\\a.txt", 6));
     EXPECT_EQ(-1, _waccess(L"Q:\\sub\\b.txt", 0));
     EXPECT_EQ(0, _wrename(L"Q:\\sub\\a.txt", L"Q:/sub/b.txt"));
+    // as on Windows, a rename never replaces a file or folder already there
+    std::ofstream(dir / "sub/c.txt") << "c";
+    EXPECT_EQ(0, _wmkdir(L"Q:\\sub\\d"));
+    for (const wchar_t* taken : {L"Q:/sub/c.txt", L"Q:/sub/d"})
+    {
+        errno = 0;
+        EXPECT_EQ(-1, _wrename(L"Q:/sub/b.txt", taken)) << taken;
+        EXPECT_EQ(EEXIST, errno) << taken;
+    }
+    EXPECT_EQ("a", bytes("sub/b.txt"));
+    EXPECT_EQ("c", bytes("sub/c.txt"));
+    EXPECT_EQ(0, _wremove(L"Q:/sub/c.txt"));
+    EXPECT_EQ(0, _wrmdir(L"Q:/sub/d"));
     EXPECT_EQ(0, _wremove(L"Q:/sub/b.txt"));
     EXPECT_EQ(0, _wrmdir(L"Q:/sub"));
     EXPECT_FALSE(fs::exists(dir / "sub"));

@@ -84,19 +84,42 @@ TEST_F(MenuVariables, MenuAndTemplatePaths)
     }
 }
 
-TEST_F(MenuVariables, LongPathsAreCutToTheirBuffers)
+// A path fills its buffer whole or is left empty: a menu or template name cut short would
+// be another file's.
+TEST_F(MenuVariables, LongPathsAreWholeOrEmptyNeverCut)
 {
-    std::wstring folder = L"/" + std::wstring(600, L'm') + L"/";
-    define({{L"QUILLMARSH_MENU_FILE", folder + L"own.menu"}});
-    char menu[MENU_PATH_CHARS + 8];
-    char templ[MENU_TEMPLATE_CHARS + 8];
-    std::fill(std::begin(menu), std::end(menu), 'x');
-    std::fill(std::begin(templ), std::end(templ), 'x');
-    menu_getPath(menu, templ, "QUILLMARSH_MENU_FILE");
-    EXPECT_EQ(MENU_PATH_CHARS - 1, std::string(menu).size());
-    EXPECT_LT(std::string(templ).size(), static_cast<size_t>(MENU_TEMPLATE_CHARS));
-    EXPECT_EQ('x', menu[MENU_PATH_CHARS]);
-    EXPECT_EQ('x', templ[MENU_TEMPLATE_CHARS]);
+    const std::string templateName = "/Bentley_Platforms_Template.menu";
+    struct Case
+    {
+        const char* what;
+        size_t      folder;   // characters of the menu's folder, its leading '/' included
+        size_t      menu;     // of the whole menu path: 0 none
+        bool        templ;
+    } cases[] = {
+        {"both fit", MENU_TEMPLATE_CHARS - 1 - templateName.size(), 0, true},
+        {"the template one over", MENU_TEMPLATE_CHARS - templateName.size(), 0, false},
+        {"the menu fits", 100, MENU_PATH_CHARS - 1, true},
+        {"the menu one over", 100, MENU_PATH_CHARS, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "/" + std::string(c.folder - 1, 'm');
+        std::string path = folder + "/own.menu";
+        if (c.menu)
+            path = folder + "/" + std::string(c.menu - folder.size() - 6, 'o') + ".menu";
+        define({{L"QUILLMARSH_MENU_FILE", std::wstring(path.begin(), path.end())}});
+        char menu[MENU_PATH_CHARS + 8];
+        char templ[MENU_TEMPLATE_CHARS + 8];
+        std::fill(std::begin(menu), std::end(menu), 'x');
+        std::fill(std::begin(templ), std::end(templ), 'x');
+        menu_getPath(menu, templ, "QUILLMARSH_MENU_FILE");
+        const bool menuFits = path.size() < MENU_PATH_CHARS;
+        EXPECT_EQ(menuFits ? path : std::string(), std::string(menu));
+        EXPECT_EQ(c.templ ? folder + templateName : std::string(), std::string(templ));
+        EXPECT_EQ('x', menu[MENU_PATH_CHARS]);
+        EXPECT_EQ('x', templ[MENU_TEMPLATE_CHARS]);
+    }
 
     // either output may be left out
     EXPECT_EQ(QX_ERROR, menu_getPath(nullptr, nullptr, "QUILLMARSH_MENU_FILE"));

@@ -138,13 +138,14 @@ public:
             if (on)
                 open(kind);
     }
+    std::wstring designText = L"plan.dgn";   // every row's design-file text
     int scan(const WChar* levels = nullptr, bool clipByBorder = false)
     {
         fileErrors = 0;
         numErrors = numPassed = 0;
         aborted = false;
         return report_scanModel(model, T(report).c_str(), T(L"Roads 7").c_str(), &fileErrors, &numErrors, &numPassed,
-                                nullptr, nullptr, clipByBorder, &aborted, L"plan.dgn", levels, 0, 1);
+                                nullptr, nullptr, clipByBorder, &aborted, designText.c_str(), levels, 0, 1);
     }
     // the rows of the kind's file, by column name
     virtual std::vector<Row> rows(int kind)
@@ -973,6 +974,82 @@ INSTANTIATE_TEST_SUITE_P(
                       CellCase{L"box", true, 1, {L"Conforming Cell: 'box'"}, 0, 1},
                       CellCase{L"box", false, 1, {L"***UNKNOWN***", L"Kerb", L"***UNKNOWN***"}, 2, 1},
                       CellCase{L"box", true, 0, {L"***UNKNOWN***"}, 1, 0}));
+
+/* An entry's name and texts go whole into it; one character more than their report
+   columns hold refuses the entry, counted as an error of the run, instead of keeping them
+   cut. */
+TEST_F(Scan, AnEntryTextLongerThanAReportColumnIsRefusedNotCut)
+{
+    struct Case
+    {
+        const char* label;
+        size_t      name, description, second;   // lengths; 0 none
+        bool        added;
+    } cases[] = {
+        {"name fits", 254, 0, 0, true},
+        {"name one over", 255, 0, 0, false},
+        {"description fits", 8, 255, 0, true},
+        {"description one over", 8, 256, 0, false},
+        {"second text fits", 8, 0, 255, true},
+        {"second text one over", 8, 0, 256, false},
+    };
+    auto record = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        hostTesting::clearMessageBoxes();
+        gSettings.dialog.tools.scanStats = ScanStatisticsS{};
+        QXLIB_LINKEDLISTNODE* list = qxList_create(sizeof(REPORT_LIST_Entry), 0, 0, 0);
+        const std::string  name(c.name, 'n');
+        const std::wstring description(c.description, L'd'), second(c.second, L's');
+        EXPECT_EQ(c.added ? 0 : QX_ERROR,
+                  report_addFeatureToList(list, record.get(), name.c_str(), 1, 1, nullptr, 1, REPORT_TABLE_MatchList,
+                                          false, 1.0, c.description ? description.c_str() : L"x",
+                                          c.second ? second.c_str() : nullptr));
+        ASSERT_EQ(c.added ? 1 : 0, qxList_getSize(list));
+        if (c.added)
+        {
+            const auto* entry = static_cast<const REPORT_LIST_Entry*>(qxList_getMemberByIndex(list, 1));
+            EXPECT_EQ(name, entry->cNameA);
+            EXPECT_EQ(c.description ? description : L"x", entry->description);
+            EXPECT_EQ(second, entry->secondText ? entry->secondText : L"");
+        }
+        EXPECT_EQ(c.added ? 0 : 1, gSettings.dialog.tools.scanStats.counts[SCAN_STAT_ERRORS]);
+        EXPECT_EQ(c.added ? 0u : 1u, hostTesting::messageBoxes().size());   // the value named
+        report_destroyList(&list);
+    }
+}
+
+/* The design-file text every row of a list carries: one a report column holds is written
+   whole, one character more refuses the list's rows (each counted as an error of the run,
+   the value named once) instead of writing them cut. */
+class LongDesignText : public Scan, public ::testing::WithParamInterface<size_t>
+{
+};
+
+TEST_P(LongDesignText, ADesignTextLongerThanAReportColumnRefusesItsRowsInsteadOfCuttingThem)
+{
+    const size_t length = GetParam();
+    gSettings.dialog.report.iFeatureSummary = 1;
+    addLine(kerb, 3, 2);
+    addLine(cl, 0, 0);
+    designText = std::wstring(length - 4, L'p') + L".dgn";
+    openLists();
+    ASSERT_EQ(0, scan());
+    const bool fits = length <= 255;
+    const std::vector<Row> written = rows(8);
+    const std::vector<std::wstring> names =
+        fits ? std::vector<std::wstring>{fullName("Kerb"), fullName("Centre Line")} : std::vector<std::wstring>();
+    EXPECT_EQ(names, column(written, L"Full_Name"));
+    for (const Row& r : written)
+        EXPECT_EQ(designText, r.at(L"Design_File"));
+    EXPECT_EQ(fits ? 0 : 2, gSettings.dialog.tools.scanStats.counts[SCAN_STAT_ERRORS]);
+    ASSERT_EQ(fits ? 0u : 1u, hostTesting::messageBoxes().size());
+    if (!fits)
+        EXPECT_NE(std::wstring::npos, hostTesting::messageBoxes()[0].text.find(L"'" + designText + L"' is 256"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, LongDesignText, ::testing::Values(size_t(255), size_t(256)));
 
 /* The same lists in a reporting database. */
 class ScanDb : public Scan, public ::testing::WithParamInterface<qmdb::Driver>

@@ -39,6 +39,8 @@ struct ServerSetupPaths : ::testing::Test
 TEST_F(ServerSetupPaths, ServerConfigFileNamesTheVariableOnlyWhileItIsDefined)
 {
     const std::string longName(300, 'n');
+    const std::string fitting(SERVERSETUP_MAX_PATH - 16, 'n');   // 255 with its folder
+    const std::string over = fitting + "n";
     struct Case
     {
         bool        defined;
@@ -50,8 +52,10 @@ TEST_F(ServerSetupPaths, ServerConfigFileNamesTheVariableOnlyWhileItIsDefined)
         {false, "/srv/qm/", "Version", "/srv/qm/Config\\Version.cfg"},
         {false, "/srv/qm/", "Global Configuration", "/srv/qm/Config\\Global Configuration.cfg"},
         {false, nullptr, "Version", "Config\\Version.cfg"},
-        // a long name is cut at the path width
-        {false, "/srv/", longName.c_str(), ("/srv/Config\\" + longName).substr(0, 255)},
+        // a path that fits exactly is whole; one character more names no file, never a cut one
+        {false, "/srv/", fitting.c_str(), "/srv/Config\\" + fitting + ".cfg"},
+        {false, "/srv/", over.c_str(), ""},
+        {false, "/srv/", longName.c_str(), ""},
     };
     for (const Case& c : cases)
     {
@@ -60,7 +64,8 @@ TEST_F(ServerSetupPaths, ServerConfigFileNamesTheVariableOnlyWhileItIsDefined)
         if (c.defined)
             defineUser(L"QUILLMARSH_SERVER_DIR", L"/elsewhere/");
         char out[SERVERSETUP_MAX_PATH + 1] = "unchanged";
-        EXPECT_EQ(0, serverSetup_getDefaultServerConfigFile(out, SERVERSETUP_SERVER_DIR_VAR, c.dir, c.name));
+        EXPECT_EQ(c.expected.empty() ? QX_ERROR : 0,
+                  serverSetup_getDefaultServerConfigFile(out, SERVERSETUP_SERVER_DIR_VAR, c.dir, c.name));
         EXPECT_EQ(c.expected, out);
     }
 }
@@ -68,6 +73,9 @@ TEST_F(ServerSetupPaths, ServerConfigFileNamesTheVariableOnlyWhileItIsDefined)
 TEST_F(ServerSetupPaths, ClientConfigFileIsExpandedBelowTheClientFolder)
 {
     const std::string longDir = "/" + std::string(299, 'd');
+    const std::wstring longWide(longDir.begin(), longDir.end());
+    const std::string fitting = "/" + std::string(SERVERSETUP_MAX_PATH - 20, 'd');   // 255 with its file
+    const std::string over = fitting + "d";
     struct Case
     {
         const wchar_t* clientVariable;   // null: undefined
@@ -79,8 +87,11 @@ TEST_F(ServerSetupPaths, ClientConfigFileIsExpandedBelowTheClientFolder)
         {nullptr, "/opt/client/", "/opt/client/Config\\Linux64.cfg"},
         {L"/home/u/client/", "/opt/client\\", "/opt/client\\Config\\Linux64.cfg"},   // the argument wins
         {nullptr, nullptr, "Config\\Linux64.cfg"},                                     // undefined: expands to nothing
-        // the folder is taken to 254 characters, given its separator, and the whole cut at 255
-        {nullptr, longDir.c_str(), longDir.substr(0, 254) + "/"},
+        // a path that fits exactly is whole; one character more names no file
+        {nullptr, fitting.c_str(), fitting + "/Config\\Linux64.cfg"},
+        {nullptr, over.c_str(), ""},
+        {nullptr, longDir.c_str(), ""},
+        {longWide.c_str(), nullptr, ""},
     };
     for (const Case& c : cases)
     {
@@ -90,7 +101,7 @@ TEST_F(ServerSetupPaths, ClientConfigFileIsExpandedBelowTheClientFolder)
         if (c.clientVariable)
             defineUser(L"QUILLMARSH_CLIENT_DIR", c.clientVariable);
         char out[SERVERSETUP_MAX_PATH + 1] = "unchanged";
-        EXPECT_EQ(0, serverSetup_getClientConfigFile(out, c.clientDir));
+        EXPECT_EQ(c.expected.empty() ? QX_ERROR : 0, serverSetup_getClientConfigFile(out, c.clientDir));
         EXPECT_EQ(c.expected, out);
     }
 }

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include "host/testing.h"
 #include "host/testingCallbacks.h"
@@ -28,6 +29,7 @@
 #include "mdlModelRef.h"
 #include "mdlSystem.h"
 #include "qxDialogMsgBox.h"
+#include "qxFile.h"
 #include "qxList.h"
 #include "users.h"
 #include "common/commaLocale.h"
@@ -558,6 +560,54 @@ TEST_F(StartupSequence, UsersFileDecidesWhoAdministersTheFirstUsers)
         hostTesting::unloadApplications();
         attachSelf();
     }
+}
+
+// Saves cut short by an ended run leave names beside the product's files: the next start-up
+// clears them in every folder the product saves into, and touches nothing else.
+TEST_F(StartupSequence, TheStartupClearsWhatSavesOfEndedRunsLeftInItsFolders)
+{
+    // this computer's part of a name beside, as a save of this process claims it
+    fs::create_directories(dir / "probe");
+    WChar claimed[MAXFILELENGTH];
+    ASSERT_EQ(0, qxFile_getTemporaryBesideW(claimed, (dir / "probe" / "x").wstring().c_str()));
+    const std::wstring own = claimed;
+    const std::wstring mark = L"x.~qx" + std::to_wstring(getpid()) + L"-0.";
+    const size_t at = own.find(mark);
+    ASSERT_NE(std::wstring::npos, at);
+    const std::string computer = fs::path(own.substr(at + mark.size(), own.size() - at - mark.size() - 4)).string();
+    pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string ended = std::to_string(child), running = std::to_string(getppid());
+
+    const fs::path folders[] = {settingsFile.parent_path(), server / "Users", dir / "Disciplines" / "Roads",
+                                dir / "Disciplines" / "Water"};
+    struct Case
+    {
+        std::string name;
+        bool        cleared;
+    } cases[] = {
+        {"Quillmarsh.xml.~qx" + ended + "-0." + computer + ".tmp", true},
+        {"ROADS.dict.~qx" + ended + "-2." + computer + ".tmp", true},
+        {"ROADS.dict.~qx" + running + "-0." + computer + ".tmp", false},   // a save still going on
+        {"ROADS.dict.~qx" + ended + "-0.elsewhere.tmp", false},              // a shared folder's other computer
+        {"ROADS.dict", false},
+        {"_QX_001.tmp", false},
+    };
+    freshRun();
+    define(L"_QUILLMARSH_DISCIPLINES_DIR", (dir / "Disciplines").wstring() + L"/");
+    for (const fs::path& folder : folders)
+        for (const Case& c : cases)
+            writeText(folder / c.name, "left");
+
+    EXPECT_EQ(0, start(false));
+
+    for (const fs::path& folder : folders)
+        for (const Case& c : cases)
+            EXPECT_EQ(!c.cleared, fs::exists(folder / c.name)) << folder << " " << c.name;
+    EXPECT_TRUE(fs::exists(own));
 }
 
 TEST_F(StartupSequence, LoginIsQueuedOnlyForAStandardAndDisciplineThatExist)

@@ -390,6 +390,19 @@ TEST_F(UsersFile, AServerFolderTooLongForTheUsersFileNamesNone)
         users_getConfiguredFilePath(path, MAXFILELENGTH);
         EXPECT_EQ(length == 1002 ? server + L"/Users/Quillmarsh.pwl" : std::wstring(), std::wstring(path));
     }
+    // a users file variable longer than its buffer names no file: neither its cut name nor the
+    // default file in the server folder
+    for (size_t length : {size_t(1023), size_t(1024)})
+    {
+        SCOPED_TRACE(length);
+        hostTesting::resetCfgVars();
+        hostTesting::defineCfgVar(L"QUILLMARSH_SERVER_DIR", L"Q:/srv/", CFGVAR_LEVEL_Application);
+        const std::wstring value = L"Q:/" + std::wstring(length - 3, L'u');
+        hostTesting::defineCfgVar(L"_QUILLMARSH_USERS_FILE", value.c_str(), CFGVAR_LEVEL_Application);
+        WChar path[2 * MAXFILELENGTH];
+        users_getConfiguredFilePath(path, std::size(path));
+        EXPECT_EQ(length == 1023 ? value : std::wstring(), std::wstring(path));
+    }
     // the caller's own field: the whole path or nothing
     hostTesting::resetCfgVars();
     hostTesting::defineCfgVar(L"QUILLMARSH_SERVER_DIR", L"Q:/srv/", CFGVAR_LEVEL_Application);

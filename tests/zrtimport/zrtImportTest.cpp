@@ -262,4 +262,21 @@ TEST_F(ZrtImport, TheCommandNeedsALoginWithTheEditRight)
     EXPECT_EQ(QX_ERROR, fileZRTControl_readControlFile(&gSettings, (temp.path() / "none.ctl").wstring().c_str(), 1));
 }
 
+// The chosen control file is kept whole as the last import file, however long its path.
+TEST_F(ZrtImport, TheChosenFileIsKeptWholeAsTheLastImport)
+{
+    for (size_t length : {size_t(255), size_t(256), size_t(MAXFILELENGTH - 1)})
+    {
+        std::wstring path = temp.path().wstring() + L"/";
+        while (path.size() + 200 < length)
+            path += std::wstring(199, L'd') + L"/";
+        path += std::wstring(length - path.size() - 4, L'n') + L".ctl";
+        ASSERT_EQ(length, path.size());
+        gSettings.lastImportFile[0] = 0;
+        hostTesting::pushFileAnswer(path);
+        fileZRTControl_importControlFile(1);
+        EXPECT_EQ(path, std::wstring(gSettings.lastImportFile)) << length;
+    }
+}
+
 } // namespace zrtimporttest

@@ -40,6 +40,9 @@ static int readLogFolder(TChar* folder, bool warn)
     folder[0] = 0;
     int status = qxConfig_getExpandedWithDefaultExt(folder, COMLOG_VAR_LOG_FOLDER, COMLOG_DEFAULT_LOG_FOLDER, nullptr,
                                                     kLevelApplication, false, false, warn, kSettingLength, false, true);
+    /* a folder longer than the setting is left out, never cut into another */
+    if (status == QXCONFIG_VALUE_CUT)
+        folder[0] = 0;
     if (folder[0])
         toSetting(gSettings.log.cLogDirW, folder);
     return status;
@@ -60,8 +63,9 @@ static void resolveGeneralLog()
         defaultPath = fallback;
     }
     TChar path[kSettingLength + 1] = {0};
-    qxConfig_getExpandedWithDefaultExt(path, COMLOG_VAR_LOG_FILE, defaultPath, nullptr, kLevelUser, false, false, false,
-                                       kSettingLength, true, true);
+    if (qxConfig_getExpandedWithDefaultExt(path, COMLOG_VAR_LOG_FILE, defaultPath, nullptr, kLevelUser, false, false,
+                                           false, kSettingLength, true, true) == QXCONFIG_VALUE_CUT)
+        path[0] = 0;
     toSetting(gSettings.log.cLogFileW, path);
 }
 

@@ -84,11 +84,10 @@ int qxCell_attachLibrary(WChar* attached, const WChar* library, const WChar* def
 {
     if (!library)
         return QX_ERROR;
-    TChar tlib[MAXFILELENGTH];
-    toT(tlib, library, MAXFILELENGTH);
     WChar found[MAXFILELENGTH] = {0};
     int st;
-    if (!qxFile_canAttachCellLibrary(tlib))
+    /* checked as the wide path it is: the 8-bit code page lacks some of a path's letters */
+    if (!qxFile_canAttachCellLibraryW(library))
         st = QX_ERROR;
     else if (extended)
         st = qxCell_attachLibraryEx(found, library, defaultDir, 1, 2);
@@ -297,9 +296,10 @@ int qxCell_findCellWithWildcards(WChar* cellName, const WChar* pattern, DgnFileP
             return st;
         }
     }
-    WChar active[QXCELL_PATH_SIZE];
-    if (qxCell_getActiveLibrary(active) == QX_SUCCESS)
-        if (DgnFileP lib = qxCell_getLibraryObject(active))
+    /* the whole path: a library path is longer than a path output holds */
+    WString active;
+    if (ActiveParams::GetValue(active, ACTIVEPARAM_CELLLIB) == SUCCESS && !active.empty())
+        if (DgnFileP lib = qxCell_getLibraryObject(active.c_str()))
         {
             st = qxCell_findCellWithWildcardsByDgnFileObj(cellName, pattern, lib, placeableOnly, level);
             if (st == QX_SUCCESS)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <set>
 #include <string>
 #include "WString.h"
 #include "winCrt.h"
@@ -16,7 +17,9 @@
 #include "qxStringDynamic.h"
 #include "qxStringToken.h"
 #include "qxTChar.h"
+#include "comLog.h"
 #include "qxConfig.h"
+#include "qxConfigCut.h"
 
 /*----------------------------------------------------------------------------------
   Text across the boundary
@@ -41,18 +44,21 @@ private:
     WString s;
 };
 
-void copyOut(WChar* buffer, size_t size, const std::wstring& value)
+/* At most size characters of the value and the terminator; false when the value was longer. */
+bool copyOut(WChar* buffer, size_t size, const std::wstring& value)
 {
     size_t n = value.size() < size ? value.size() : size;
     std::wmemcpy(buffer, value.c_str(), n);
     buffer[n] = 0;
+    return n == value.size();
 }
 
-[[maybe_unused]] void copyOut(char* buffer, size_t size, const std::wstring& value)
+[[maybe_unused]] bool copyOut(char* buffer, size_t size, const std::wstring& value)
 {
     int max = size >= INT_MAX ? INT_MAX : static_cast<int>(size + 1);
     if (mdlCnv_convertUnicodeToMultibyte(value.c_str(), -1, buffer, max) <= 0)
         buffer[0] = 0;
+    return AString(value.c_str()).size() <= size;
 }
 
 /* The whole value and its terminator into size characters; false (the buffer emptied) when
@@ -198,6 +204,29 @@ TChar* qxConfig_getSafeExpandedCfgVar(const TChar* text)
     return hostExpand(text, value) == SUCCESS ? heapCopy(value) : nullptr;
 }
 
+/* The variable's name as T text, for the log. */
+static std::basic_string<TChar> nameOf(const WChar* name)
+{
+#if QX_WIDE_TEXT
+    return name;
+#else
+    return AString(name).c_str();
+#endif
+}
+[[maybe_unused]] static std::basic_string<TChar> nameOf(const char* name) { return nameOf(Wide(name).p); }
+
+int qxConfig_valueCut(const TChar* name, size_t length, size_t size)
+{
+    /* once a variable: a reader in a loop would fill the log */
+    static std::set<std::basic_string<TChar>> logged;
+    if (logged.insert(name ? name : TEXT("")).second)
+        comLog_message(true, 0,
+                       TEXT("*** The configuration variable '%") QX_PRI_T
+                           TEXT("' is %zu characters long, more than the %zu its reader holds: it is not taken"),
+                       name ? name : TEXT(""), length, size);
+    return QXCONFIG_VALUE_CUT;
+}
+
 template <class Ch>
 static int getStringOf(const Ch* name, Ch* buffer, size_t size)
 {
@@ -206,8 +235,8 @@ static int getStringOf(const Ch* name, Ch* buffer, size_t size)
     WString value;
     if (expandedValueOf(name, value) != SUCCESS)
         return QX_ERROR;
-    if (buffer)
-        copyOut(buffer, size, value);
+    if (buffer && !copyOut(buffer, size, value))
+        return qxConfig_valueCut(nameOf(name).c_str(), value.size(), size);
     return QX_SUCCESS;
 }
 
@@ -226,10 +255,13 @@ int qxConfig_getStringA(const char* name, char* buffer, size_t size)
         return QX_ERROR;
     if (buffer)
     {
-        /* only the text and its terminator are written into the caller's buffer */
+        /* only the text and its terminator are written into the caller's buffer; one byte
+           a character */
         std::string field(size + 1, '\0');
         const size_t n = qxData_wideToCp1252Field(field.data(), field.size(), value.c_str());
         std::memcpy(buffer, field.data(), n + 1);
+        if (value.size() > size)
+            return qxConfig_valueCut(nameOf(wideName.c_str()).c_str(), value.size(), size);
     }
     return QX_SUCCESS;
 }
@@ -238,12 +270,24 @@ int qxConfig_getStringExt(const TChar* name, TChar* buffer, size_t size, const T
 {
     if (!buffer)
         return qxConfig_getString(name, nullptr, size);
-    std::basic_string<TChar> value(size + 1, 0);
-    int st = qxConfig_getString(name, value.data(), size);
-    if (st != QX_SUCCESS)
-        return st;
-    qxStringToken_getTToken(buffer, value.c_str(), TEXT(" \t"), TEXT(" \t"), quotes, nullptr, nullptr);
-    return QX_SUCCESS;
+    if (!name)
+        return QX_ERROR;
+    /* the whole value: its blanks and quotes may be what makes it longer than size */
+    WString wide;
+    if (expandedValueOf(name, wide) != SUCCESS)
+        return QX_ERROR;
+#if QX_WIDE_TEXT
+    const std::wstring& value = wide;
+#else
+    const std::string value = AString(wide.c_str()).c_str();
+#endif
+    std::basic_string<TChar> token(value.size() + 1, 0);
+    qxStringToken_getTToken(token.data(), value.c_str(), TEXT(" \t"), TEXT(" \t"), quotes, nullptr, nullptr);
+    const size_t length = qxTChar_strlen(token.c_str());
+    const size_t n = length < size ? length : size;
+    std::memcpy(buffer, token.c_str(), n * sizeof(TChar));
+    buffer[n] = 0;
+    return n == length ? QX_SUCCESS : qxConfig_valueCut(name, length, size);
 }
 
 int qxConfig_getStringDynamicP(TChar** growing, const TChar* name)

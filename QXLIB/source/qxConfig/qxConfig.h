@@ -7,6 +7,11 @@
 #include <cstddef>
 #include "qxTypes.h"
 
+/* The variable is defined but its value (or the default standing in for it) is longer than
+   the size given: the buffer holds its first size characters, which the caller must not
+   take for the value where a path or a name is meant. Logged once a variable. */
+#define QXCONFIG_VALUE_CUT 0x8001
+
 /* ---- reading ---- */
 /* A text holding a macro is expanded; any other text is a variable name whose value is
    read and expanded. Null when undefined or when the expansion fails. */
@@ -15,11 +20,13 @@ TChar* qxSystem_getExpandedCfgVar(const TChar* name);          /* null for an em
 /* The text's own macros expanded; a text without macros comes back as a copy. */
 TChar* qxConfig_getSafeExpandedCfgVar(const TChar* text);
 
-/* The expanded value, at most size characters; a null buffer only tests. */
+/* The expanded value, at most size characters; a null buffer only tests. 0, 32768, or
+   QXCONFIG_VALUE_CUT for a longer value. */
 int qxConfig_getString(const TChar* name, TChar* buffer, size_t size);
 int qxConfig_getStringW(const WChar* name, WChar* buffer, size_t size);
 int qxConfig_getStringA(const char* name, char* buffer, size_t size);
-/* The same with surrounding blanks and tabs and every quote character removed. */
+/* The same with surrounding blanks and tabs and every quote character removed; the value
+   is cut (QXCONFIG_VALUE_CUT) only when what remains is longer than size. */
 int qxConfig_getStringExt(const TChar* name, TChar* buffer, size_t size, const TChar* quotes);
 /* The raw value appended to a growing string. */
 int qxConfig_getStringDynamicP(TChar** growing, const TChar* name);
@@ -82,13 +89,15 @@ void qxConfig_free(TChar* text);
 /* ---- values with defaults ---- */
 /* The expanded value within size characters; else the default (defined as the variable at
    level when define is set, and then written into file when rewrite is set) with its
-   macros expanded; else, with warn, a warning box naming the variable and 32768. */
+   macros expanded; else, with warn, a warning box naming the variable and 32768.
+   QXCONFIG_VALUE_CUT when the value or the expanded default is longer than size (the
+   default is still defined and written as asked). */
 int qxConfig_getExpandedWithDefault(TChar* buffer, const TChar* name, const TChar* defaultValue, const TChar* file,
                                     int level, bool define, bool rewrite, bool warn, size_t size);
 int qxConfig_getExpandedWithDefaultA(char* buffer, const char* name, const char* defaultValue, const char* file,
                                      int level, bool define, bool rewrite, bool warn, size_t size);
 /* The same; then the folder of the value (its parent folder when isFile) must exist, or
-   with create it is made. */
+   with create it is made. A cut value is neither looked for nor made. */
 int qxConfig_getExpandedWithDefaultExt(TChar* buffer, const TChar* name, const TChar* defaultValue, const TChar* file,
                                        int level, bool define, bool rewrite, bool warn, size_t size,
                                        bool isFile, bool create);

@@ -1,5 +1,6 @@
 /* Configuration values with defaults, the folders they name, and variables expanded into
    lists of found files. */
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "mdlFile.h"
 #include "mdlHeap.h"
 #include "qxConfig.h"
+#include "qxConfigCut.h"
 #include "qxData.h"
 #include "qxDialogMsgBox.h"
 #include "qxFile.h"
@@ -31,12 +33,9 @@ int qxConfig_getExpandedWithDefault(TChar* buffer, const TChar* name, const TCha
 {
     if (!buffer || !name)
         return QX_ERROR;
-    if (TChar* value = qxConfig_getExpandedCfgVar(name))
-    {
-        qxTChar_copyN(buffer, value, size);
-        qxConfig_free(value);
-        return 0;
-    }
+    const int read = qxConfig_getString(name, buffer, size);
+    if (read == 0 || read == QXCONFIG_VALUE_CUT)
+        return read;
     if (defaultValue)
     {
         int status = 0;
@@ -48,7 +47,17 @@ int qxConfig_getExpandedWithDefault(TChar* buffer, const TChar* name, const TCha
             if (status == 0 && rewrite)
                 status = qxConfig_rewriteCfgVarFile(file, name, defaultValue);
         }
-        qxConfig_expandN(buffer, defaultValue, size);
+        TChar* expanded = nullptr;
+        if (qxConfig_expand(&expanded, defaultValue) != 0 || !expanded)
+            buffer[0] = 0;
+        else
+        {
+            const size_t length = qxTChar_strlen(expanded);
+            qxTChar_copyN(buffer, expanded, size);
+            qxConfig_free(expanded);
+            if (length > size && status == 0)
+                status = qxConfig_valueCut(name, length, size);
+        }
         return status;
     }
     if (warn)
@@ -82,12 +91,17 @@ int qxConfig_getExpandedWithDefaultA(char* buffer, const char* name, const char*
     std::vector<TChar> value(room + 1, 0);
     int status = qxConfig_getExpandedWithDefault(value.data(), tName.c_str(), defaultValue ? tDefault.c_str() : nullptr,
                                                  file ? tFile.c_str() : nullptr, level, define, rewrite, warn, room);
-    if (status == 0)
+    if (status == 0 || status == QXCONFIG_VALUE_CUT)
     {
-        /* only the text and its terminator are written into the caller's buffer */
-        std::string field(size + 1, '\0');
+        /* only the text and its terminator are written into the caller's buffer; the whole
+           text is converted first to tell one that does not fit */
+        std::string field(std::max(size, room) + 1, '\0');
         const size_t n = qxData_textToCp1252Field(field.data(), field.size(), value.data());
-        std::memcpy(buffer, field.data(), n + 1);
+        const size_t kept = std::min(n, size);
+        std::memcpy(buffer, field.data(), kept);
+        buffer[kept] = 0;
+        if (status == 0 && n > size)
+            status = qxConfig_valueCut(tName.c_str(), n, size);
     }
     return status;
 }

@@ -66,12 +66,16 @@ const ModelIndexItem* qxDgnFile_getModelItemById(DgnFileP file, ModelId id);
 UInt32 qxDgnFile_getEOF(DgnModelRefP model);
 /* "prefix, file, model", "file, model" or "file"; the separator (", " when null) is cut to
    7 characters; a part holding a comma, a quote, a separator character or outer blanks is
-   written in double quotes with inner ones doubled; nothing is written for a null file */
+   written in double quotes with inner ones doubled; nothing is written for a null file.
+   0; QX_ERROR, out emptied, when the name does not fit QXDGNFILE_DISPLAYNAME_SIZE
+   characters with the terminator. */
 int    qxDgnFile_buildDisplayName(wchar_t* out, const wchar_t* file, const wchar_t* model, const wchar_t* prefix,
                                   const wchar_t* separator, bool fullPath);
 int    qxDgnFile_getDisplayName(wchar_t* out, DgnModelRefP model, bool fullPath, bool withLogicalName);
 /* "logical, file, model" or "file, model" or "file" back into its parts, quoted parts
-   whole; QX_ERROR for a null or over-long name or an empty first part */
+   whole, into logical (22), file (257) and model (512), each may be null; 0; QX_ERROR, the
+   outputs empty, for a null or over-long name, an empty first part or a part its output
+   cannot hold whole */
 int    qxDgnFile_parseDisplayName(const wchar_t* displayName, wchar_t* file, wchar_t* model, wchar_t* logical);
 /* "file, model" at the first comma outside quotes, blanks around the parts dropped (file at
    most 255 characters, model 511); a part in double quotes is read whole, doubled quotes as

@@ -203,20 +203,21 @@ int qxDgnFile_buildDisplayName(wchar_t* out, const wchar_t* file, const wchar_t*
         return QX_SUCCESS;
     wchar_t sep[8];
     copyW(sep, separator ? separator : L", ", 7);
-    wchar_t filePart[MAXFILELENGTH];
-    if (fullPath)
-        copyW(filePart, file, MAXFILELENGTH - 1);
-    else
+    wchar_t filePart[MAXFILELENGTH] = L"";
+    if (!fullPath)
         qxDgnFile_nameAndExtension(filePart, file);
-    const size_t size = QXDGNFILE_DISPLAYNAME_SIZE;
-    const std::wstring filed = displayPart(filePart, sep);
+    std::wstring built = displayPart(fullPath ? file : filePart, sep);
     if (prefix && prefix[0] && model && model[0])
-        std::swprintf(out, size, L"%ls%ls%ls%ls%ls", displayPart(prefix, sep).c_str(), sep, filed.c_str(), sep,
-                      displayPart(model, sep).c_str());
+        built = displayPart(prefix, sep) + sep + built + sep + displayPart(model, sep);
     else if (model && model[0])
-        std::swprintf(out, size, L"%ls%ls%ls", filed.c_str(), sep, displayPart(model, sep).c_str());
-    else
-        std::swprintf(out, size, L"%ls", filed.c_str());
+        built += sep + displayPart(model, sep);
+    /* a cut name would name another file or model */
+    if (built.size() >= QXDGNFILE_DISPLAYNAME_SIZE)
+    {
+        out[0] = 0;
+        return QX_ERROR;
+    }
+    std::wmemcpy(out, built.c_str(), built.size() + 1);
     return QX_SUCCESS;
 }
 
@@ -302,17 +303,16 @@ int qxDgnFile_parseDisplayName(const wchar_t* displayName, wchar_t* file, wchar_
     }
     if (count == 0 || !items[0][0])
         return QX_ERROR;
-    if (count == 3)
-    {
-        copyW(logical, items[0], QXDGNFILE_LOGICAL_SIZE - 1);
-        copyW(file, items[1], QXDGNFILE_FILENAME_SIZE);
-        copyW(model, items[2], QXDGNFILE_MODELNAME_SIZE);
-    }
-    else
-    {
-        copyW(file, items[0], QXDGNFILE_FILENAME_SIZE);
-        copyW(model, items[1], QXDGNFILE_MODELNAME_SIZE);
-    }
+    const wchar_t* logicalPart = count == 3 ? items[0] : L"";
+    const wchar_t* filePart = count == 3 ? items[1] : items[0];
+    const wchar_t* modelPart = count == 3 ? items[2] : items[1];
+    /* a part cut to its output would name another file, model or attachment */
+    if (std::wcslen(logicalPart) >= QXDGNFILE_LOGICAL_SIZE || std::wcslen(filePart) > QXDGNFILE_FILENAME_SIZE ||
+        std::wcslen(modelPart) >= QXDGNFILE_MODELNAME_SIZE)
+        return QX_ERROR;
+    copyW(logical, logicalPart, QXDGNFILE_LOGICAL_SIZE - 1);
+    copyW(file, filePart, QXDGNFILE_FILENAME_SIZE);
+    copyW(model, modelPart, QXDGNFILE_MODELNAME_SIZE - 1);
     return QX_SUCCESS;
 }
 

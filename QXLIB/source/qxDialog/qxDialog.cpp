@@ -863,7 +863,7 @@ int qxDialog_drawImageInWindow(UInt8** buffer, Point2d* size, MSWindow* window, 
     if (!*buffer)
     {
         TChar path[QX_IMAGE_PATH_CHARS + 1];
-        if (!cfgVarName || qxConfig_getString(cfgVarName, path, QX_IMAGE_PATH_CHARS + 1) != QX_SUCCESS)
+        if (!cfgVarName || qxConfig_getString(cfgVarName, path, QX_IMAGE_PATH_CHARS) != QX_SUCCESS)
             return QX_ERROR;
         std::wstring widePath = toWide(path);
         int type = 0;

@@ -61,10 +61,14 @@ int qxDim_setFont(MSElement* dim, DgnModelRefP model, UInt32 font)
     style->SetFontProp(font, DIMSTYLE_PROP_General_Font_FONT);
     style->SetBooleanProp(true, DIMSTYLE_PROP_Text_Font_BOOLINT);
     /* the caller's record takes the applied element, as records are whole-element buffers */
+    int status = QX_ERROR;
     if (handler->ApplyDimensionStyle(&dscr, *style, true) == SUCCESS)
+    {
         std::memcpy(dim->bytes, dscr->el.bytes, mdlElement_size(&dscr->el));
+        status = QX_SUCCESS;
+    }
     mdlElmdscr_freeAll(&dscr);
-    return QX_ERROR;
+    return status;
 }
 
 /* ---- the active dimension style ---- */

@@ -9,7 +9,8 @@
 int qxDim_getFontNameAndType(const MSElement* dim, DgnModelRefP model, WChar* name, int* type);
 
 /* Gives the dimension's text the font through its own style (font and font switch set, the
-   style applied to the record in place). The result says nothing: always QX_ERROR. */
+   style applied to the record in place). 0 when the record took the font; QX_ERROR for an
+   element that is no dimension, a style that cannot be read or applied (the record kept). */
 int qxDim_setFont(MSElement* dim, DgnModelRefP model, UInt32 font);
 
 /* ---- the active dimension style ----

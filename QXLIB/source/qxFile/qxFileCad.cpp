@@ -1,14 +1,19 @@
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include "WString.h"
 #include "histo.h"
 #include "mdlColorTable.h"
 #include "mdlFileValid.h"
+#include "mdlFile.h"
 #include "msapiFile.h"
 #include "ovFile.h"
 #include "qxFile.h"
+#include "qxConfig.h"
 #include "qxMath.h"
 #include "qxTChar.h"
+#include "winCrt.h"
 
 static_assert(sizeof(RgbColorDef) == 3, "colour records are packed triples");
 
@@ -124,7 +129,20 @@ int qxFile_getCADFileType(const TChar* path, int* kind, int* version, bool* thre
     if (threeD) *threeD = false;
     if (!path || !*path)
         return QX_ERROR;
-    FILE* file = qxFile_fopen(path, TEXT("rb"));
+    /* one character of T is one wide character: nothing is lost on the way */
+    std::wstring wide(qxTChar_strlen(path) + 1, L'\0');
+    qxTChar_towcs(wide.data(), path, wide.size() - 1);
+    return qxFile_getCADFileTypeW(wide.c_str(), kind, version, threeD);
+}
+
+int qxFile_getCADFileTypeW(const WChar* path, int* kind, int* version, bool* threeD)
+{
+    if (kind) *kind = 0;
+    if (version) *version = 0;
+    if (threeD) *threeD = false;
+    if (!path || !*path)
+        return QX_ERROR;
+    FILE* file = _wfopen(path, L"rb");
     if (!file)
         return QX_ERROR;
     UInt8 head[4];
@@ -133,7 +151,7 @@ int qxFile_getCADFileType(const TChar* path, int* kind, int* version, bool* thre
         status = QX_ERROR;
     else if (!std::memcmp(head, "\xD0\xCF\x11\xE0", 4))
     {
-        if (ovFile_isV8Dgn(PathA(path).text))
+        if (ovFile_isV8DgnW(path))
         {
             if (kind) *kind = QXFILE_CAD_DESIGNFILE;
             if (version) *version = 8;
@@ -205,13 +223,30 @@ bool qxFile_isAutoCADVersionSupported(int kind, int version)
     return (kind == QXFILE_CAD_DWG || kind == QXFILE_CAD_DXF) && (version == 15 || version == 18 || version == 21);
 }
 
-bool qxFile_canAttachCellLibrary(const TChar* name)
+bool qxFile_canAttachCellLibraryW(const WChar* name)
 {
-    TChar found[MAXFILELENGTH];
-    if (!name || qxFile_find(found, name, TEXT("MS_CELL"), TEXT(".CEL")) != 0)
+    if (!name)
+        return false;
+    std::wstring sought = name;
+    /* configuration values are T text: only a name that names one goes through it */
+    std::basic_string<TChar> text(sought.size() + 1, TChar(0));
+    qxTChar_fromwcs(text.data(), name, text.size() - 1);
+    if (qxConfig_stringHasMacro(text.c_str()))
+    {
+        TChar* expanded = nullptr;
+        if (qxConfig_expand(&expanded, text.c_str()) == 0)
+        {
+            std::wstring wide(qxTChar_strlen(expanded) + 1, L'\0');
+            qxTChar_towcs(wide.data(), expanded, wide.size() - 1);
+            sought = wide.c_str();
+            qxConfig_free(expanded);
+        }
+    }
+    WString found;
+    if (mdlFile_find(&found, sought.c_str(), L"MS_CELL", L".CEL") != SUCCESS)
         return false;
     int kind = 0, version = 0;
-    if (qxFile_getCADFileType(found, &kind, &version, nullptr) != 0)
+    if (qxFile_getCADFileTypeW(found.c_str(), &kind, &version, nullptr) != 0)
         return false;
     switch (kind)
     {
@@ -221,6 +256,15 @@ bool qxFile_canAttachCellLibrary(const TChar* name)
     case QXFILE_CAD_DXF: return qxFile_isAutoCADVersionSupported(kind, version);
     default: return false;
     }
+}
+
+bool qxFile_canAttachCellLibrary(const TChar* name)
+{
+    if (!name)
+        return false;
+    std::wstring wide(qxTChar_strlen(name) + 1, L'\0');
+    qxTChar_towcs(wide.data(), name, wide.size() - 1);
+    return qxFile_canAttachCellLibraryW(wide.c_str());
 }
 
 int qxFile_getFileCreationTime(const TChar* path, int* year, int* month, int* day, int* hour,

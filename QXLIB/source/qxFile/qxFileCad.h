@@ -17,6 +17,8 @@
 
 /* Every output may be null and is set to 0 first; 0 when the kind was recognised. */
 int  qxFile_getCADFileType(const TChar* path, int* kind, int* version, bool* threeD);
+/* The same for a wide path, read as it is (never through the 8-bit code page). */
+int  qxFile_getCADFileTypeW(const WChar* path, int* kind, int* version, bool* threeD);
 /* A version 7 design file or cell library on a stream at the file's start. */
 int  qxFile_checkDesignFile(FILE* stream, bool* threeD, int* kind);
 /* The host's verdict; the last two arguments are not used. */
@@ -24,6 +26,8 @@ bool qxFile_validDesignFile(const TChar* path, bool* unused, bool unusedFlag);
 bool qxFile_isAutoCADVersionSupported(int kind, int version);
 /* Found along MS_CELL (default extension ".CEL") and of a kind the host attaches. */
 bool qxFile_canAttachCellLibrary(const TChar* name);
+/* The same for a wide name: a path outside the 8-bit code page is found and read whole. */
+bool qxFile_canAttachCellLibraryW(const WChar* name);
 /* From the file's "Created" property (local time); non-zero when read, else every output 0. */
 int  qxFile_getFileCreationTime(const TChar* path, int* year, int* month, int* day, int* hour,
                                 int* minute, int* second, int* millisecond);

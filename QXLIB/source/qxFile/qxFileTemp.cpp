@@ -346,14 +346,15 @@ static bool readNumber(const std::wstring& text, size_t& at, unsigned long long&
     return at > start && value <= 0xFFFFFFFFull;
 }
 
-/* The process of a name beside the file named name, when that name is one and this
-   computer's; false for any other file. */
+/* The process of a name beside the file named name (any file when name is empty), when
+   that name is one and this computer's; false for any other file. */
 static bool besideOwner(const std::wstring& entry, const std::wstring& name, DWORD& process)
 {
     const std::wstring& computer = computerPart();
     size_t mark = entry.rfind(kBesideMark);
-    if (computer.empty() || mark == std::wstring::npos || mark != name.size() ||
-        _wcsnicmp(entry.c_str(), name.c_str(), name.size()) != 0)
+    if (computer.empty() || mark == std::wstring::npos || mark == 0)
+        return false;
+    if (!name.empty() && (mark != name.size() || _wcsnicmp(entry.c_str(), name.c_str(), name.size()) != 0))
         return false;
     size_t at = mark + std::wcslen(kBesideMark);
     unsigned long long id = 0, number = 0;
@@ -379,9 +380,9 @@ static bool processRuns(DWORD process)
     return runs;
 }
 
-/* Deletes the names beside the file that processes of this computer which no longer run
-   left behind (a save cut short). Names of this process, of processes still running and
-   of other computers stay. */
+/* Deletes the names beside the file (beside any file of the folder when name is empty)
+   that processes of this computer which no longer run left behind (a save cut short).
+   Names of this process, of processes still running and of other computers stay. */
 static void removeLeftBehind(const std::wstring& folder, const std::wstring& name)
 {
     WIN32_FIND_DATAW data;
@@ -443,6 +444,17 @@ int qxFile_getTemporaryBesideW(WChar* out, const WChar* path)
     return 0;
 }
 
+int qxFile_removeTemporariesLeftBehindW(const WChar* folder)
+{
+    if (!folder || !folder[0])
+        return QX_ERROR;
+    std::wstring in = folder;
+    if (in.back() != L'/' && in.back() != L'\\')
+        in += L'/';
+    removeLeftBehind(in, std::wstring());
+    return 0;
+}
+
 int qxFile_getTemporaryBeside(TChar* out, const TChar* path)
 {
     if (!out)
@@ -476,6 +488,27 @@ int qxFile_replaceWithTemporaryW(const WChar* path, const WChar* temporary, bool
         return 0;
     _wremove(madeNew.c_str());
     return QX_ERROR;
+}
+
+int qxFile_renameOverW(const WChar* from, const WChar* path)
+{
+    if (!from || !path || !from[0] || !path[0])
+        return QX_ERROR;
+    if (MoveFileExW(from, path, MOVEFILE_REPLACE_EXISTING))
+        return 0;
+    /* callers name the reason as they would for a plain rename */
+    const DWORD error = GetLastError();
+    errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT
+            : error == ERROR_DISK_FULL                                     ? ENOSPC
+                                                                           : EACCES;
+    return QX_ERROR;
+}
+
+int qxFile_renameOver(const TChar* from, const TChar* path)
+{
+    if (!from || !path)
+        return QX_ERROR;
+    return qxFile_renameOverW(wideOf(from).c_str(), wideOf(path).c_str());
 }
 
 static void toT(TChar* out, const WChar* text) { qxTChar_fromwcs(out, text, MAXFILELENGTH - 1); }

@@ -30,6 +30,12 @@ int   qxFile_getTemporaryFilenameW(WChar* out, const WChar* pathTemplate, const 
    no files). */
 int   qxFile_getTemporaryBeside(TChar* out, const TChar* path);
 int   qxFile_getTemporaryBesideW(WChar* out, const WChar* path);
+/* Deletes in folder (with or without its closing separator) every name beside a file that
+   a process of this computer which no longer runs left, as qxFile_getTemporaryBeside does
+   for one file; any other file, and the names of running processes and of other
+   computers, stay. For a start-up that clears what ended runs left. 0, or QX_ERROR for a
+   null or empty folder. */
+int   qxFile_removeTemporariesLeftBehindW(const WChar* folder);
 /* Puts a file written beside path (a name of qxFile_getTemporaryBeside, readable by its
    owner only) in path's place as one step: an existing file's permissions (and owner,
    where the process may set it) pass to the new content; a new file gets those of a file
@@ -37,6 +43,11 @@ int   qxFile_getTemporaryBesideW(WChar* out, const WChar* path);
    holds secrets), and appears only whole. 0, or QX_ERROR with path as it was; the
    temporary is left to the caller, who removes it (it may be gone already). */
 int   qxFile_replaceWithTemporaryW(const WChar* path, const WChar* temporary, bool privateWhenNew);
+/* Renames a file written beside path over it, replacing a file of that name in one step
+   (a plain rename refuses an existing name). 0, or QX_ERROR with both files as they were
+   and errno saying why (ENOENT, ENOSPC, EACCES). */
+int   qxFile_renameOver(const TChar* from, const TChar* path);
+int   qxFile_renameOverW(const WChar* from, const WChar* path);
 
 /* The stream; while the open fails the user is asked to retry; null on Cancel. */
 FILE* qxFile_fopenWithRetry(const TChar* path, const TChar* mode);

@@ -42,7 +42,7 @@ int qxXMLDom_save(XmlDomRef dom, int options, const TChar* path, const MSWChar* 
             /* written beside and renamed over, so a save that fails leaves the old file */
             status = mdlXMLDom_save(dom, options, freshPath.c_str(), styleSheet, indentText, encoding, omitDeclaration,
                                     indent, writeBom);
-            if (status == SUCCESS && _wrename(freshPath.c_str(), widePath.c_str()) != 0)
+            if (status == SUCCESS && qxFile_renameOverW(freshPath.c_str(), widePath.c_str()) != 0)
                 status = QX_ERROR;
             if (status == SUCCESS)
                 return 0;

@@ -8,6 +8,7 @@
 #include "qxMSWChar.h"
 #include "qxTChar.h"
 #include "qxXMLDomElement.h"
+#include "qxFile.h"
 #include "qxXMLTools.h"
 #include "winCrt.h"
 static const int kNameChars = 256;
@@ -291,7 +292,7 @@ int qxXMLTools_exportKeyValueList(const QXLIB_XMLKeyValues* list, const TChar* p
     /* written beside and renamed over: a failed save leaves the old file */
     if (status == SUCCESS)
         status = mdlXMLDom_save(dom, 0, fresh.c_str(), nullptr, nullptr, L"UTF-8", false, true, true);
-    if (status == SUCCESS && _wrename(fresh.c_str(), target.c_str()) != 0)
+    if (status == SUCCESS && qxFile_renameOverW(fresh.c_str(), target.c_str()) != 0)
         status = QX_ERROR;
     if (status != SUCCESS)
         _wremove(fresh.c_str());

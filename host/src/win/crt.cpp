@@ -243,6 +243,13 @@ int _wrename(const wchar_t* from, const wchar_t* to)
         errno = EACCES;
         return -1;
     }
+    /* Windows never renames over an existing file or folder; replacing is MoveFileExW's */
+    struct stat st;
+    if (::lstat(path(to).c_str(), &st) == 0)
+    {
+        errno = EEXIST;
+        return -1;
+    }
     if (hostFault::gArmed)
         if (hostFault::Action a = hostFault::hit(hostFault::Rename, path(from) + " -> " + path(to)))
         {

@@ -243,18 +243,19 @@ void exportBilingual(ModelPass& pass, MSElementDescr* element, UInt32 filePos, U
     outputFile_exportElmdscr(element, featurePath, symbologyT.data(), int(group), &pass.record->pointsSA1, pass.output,
                              pass.designFile, filePos, pass.model, pass.record);
 
-    char entryName[REPORT_LIST_NAME_SIZE] = "";
+    /* whole: the list refuses a name longer than a report column, never cut */
+    std::string entryName(4 * std::size(featurePath), '\0');
     if (matched)
-        qxData_textToCp1252Field(entryName, sizeof entryName, featurePath);
+        entryName.resize(qxData_textToCp1252Field(entryName.data(), entryName.size(), featurePath));
     else
-        std::strcpy(entryName, UNKNOWN_FEATURE);
+        entryName = UNKNOWN_FEATURE;
     const char* shown = pass.record->String1[0] ? pass.record->String1 : pass.record->String2;
     const std::wstring text = wideOfField(shown, std::strlen(shown));
     report_addFeatureToList(pass.searchReplace, symbology, nullptr, filePos, elementId, pass.model, 1,
                             REPORT_TABLE_SearchReplace, scale.UseScale, scale.ActiveScale, text.c_str(), nullptr);
-    report_addFeatureToList(pass.matchSummary, symbology, entryName, filePos, elementId, pass.model, 1,
+    report_addFeatureToList(pass.matchSummary, symbology, entryName.c_str(), filePos, elementId, pass.model, 1,
                             REPORT_TABLE_MatchSummary, scale.UseScale, scale.ActiveScale, text.c_str(), nullptr);
-    report_addFeatureToList(pass.matchList, symbology, entryName, filePos, elementId, pass.model, 1,
+    report_addFeatureToList(pass.matchList, symbology, entryName.c_str(), filePos, elementId, pass.model, 1,
                             REPORT_TABLE_MatchList, scale.UseScale, scale.ActiveScale, text.c_str(), nullptr);
 }
 
@@ -466,16 +467,15 @@ int commandFunc_logFeatureList(QXLIB_LINKEDLISTNODE* list, const TChar* reportNa
     const std::wstring userReport = wideOfT(userReportName);
     if (report_checkMaxLoggable(list, userReport.c_str()) != QX_SUCCESS)
         return QX_ERROR;
+    REPORT_WRITER_Context context{};
+    const std::wstring report = wideOfT(reportName);
+    if (report_setWriterContext(&context, report.c_str(), designFile, int(settings.iNumEntries)) != QX_SUCCESS)
+        return QX_ERROR;
+    context.kind = kind;
+    context.model = model;
     const bool bar = graphical();
     if (bar)   // the caller's title is shown whole, however long
         qxDialog_statusOpenCompletionBar(qxTChar_formatString(progressFormat, int(settings.iNumEntries)).c_str());
-    REPORT_WRITER_Context context{};
-    const std::wstring report = wideOfT(reportName);
-    std::wcsncpy(context.report, report.c_str(), std::size(context.report) - 1);
-    if (designFile)
-        std::wcsncpy(context.designFile, designFile, std::size(context.designFile) - 1);
-    context.kind = kind;
-    context.model = model;
     qxList_processMembers(list, report_logFeatureFunc, &context);
     if (bar)
         qxDialog_statusCloseCompletionBar();
@@ -597,15 +597,16 @@ int commandFunc_searchReplaceElement(MSElementDescr* element, QXLIB_ELEMENTSYMBO
         if (substitutionCounter && !countedByWriter)
             ++*substitutionCounter;
         const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
-        char name[REPORT_LIST_NAME_SIZE] = "";
+        /* whole: the list refuses a name longer than a report column, never cut */
+        std::string name(searchFeatureText ? std::wcslen(searchFeatureText) + 1 : 1, '\0');
         if (searchFeatureText)
-            qxData_wideToCp1252Field(name, sizeof name, searchFeatureText);
-        report_addFeatureToList(searchReplaceList, symbology, name, filePos, elementId, model, 1,
+            name.resize(qxData_wideToCp1252Field(name.data(), name.size(), searchFeatureText));
+        report_addFeatureToList(searchReplaceList, symbology, name.c_str(), filePos, elementId, model, 1,
                                 REPORT_TABLE_SearchReplace, scale.UseScale, scale.ActiveScale, rowSearch, rowReplace);
-        report_addFeatureToList(matchSummaryList, symbology, name, filePos, elementId, model, 1,
+        report_addFeatureToList(matchSummaryList, symbology, name.c_str(), filePos, elementId, model, 1,
                                 REPORT_TABLE_MatchSummary, scale.UseScale, scale.ActiveScale, rowSearch, rowReplace);
-        report_addFeatureToList(matchList, symbology, name, filePos, elementId, model, 1, REPORT_TABLE_MatchList,
-                                scale.UseScale, scale.ActiveScale, rowSearch, rowReplace);
+        report_addFeatureToList(matchList, symbology, name.c_str(), filePos, elementId, model, 1,
+                                REPORT_TABLE_MatchList, scale.UseScale, scale.ActiveScale, rowSearch, rowReplace);
     }
     return result;
 }
@@ -734,7 +735,14 @@ int commandFunc_searchReplaceModel(DgnModelRefP model, const TChar* reportName, 
     using namespace batchcmd;
     ModelPass pass;
     searchPass(pass, model, errors, passed, abort, designFile, outputFile, statistics);
+    /* rows the writer refuses are errors of this model too */
+    int& refused = gSettings.dialog.tools.scanStats.counts[SCAN_STAT_ERRORS];
+    const int before = refused;
     logPass(pass, reportName, userReportName);
+    if (statistics)
+        statistics->counts[SCAN_STAT_ERRORS] += refused - before;
+    if (errors)
+        *errors += UInt32(refused - before);
     return QX_SUCCESS;
 }
 

@@ -60,7 +60,9 @@ int commandFunc_searchReplaceElement(MSElementDescr* element, QXLIB_ELEMENTSYMBO
 
 /* Writes one entry list into its report table (kind REPORT_TABLE_*), with a completion bar
    titled by progressFormat ("%d" the entry count) in a graphical run. 0; QX_ERROR for a
-   null list, user report name or format, or when the user declines a long list. */
+   null list, user report name or format, when the user declines a long list, or when the
+   report name or design-file text is longer than a row holds (the rows refused, see
+   report_setWriterContext). */
 int commandFunc_logFeatureList(QXLIB_LINKEDLISTNODE* list, const TChar* reportName, const TChar* userReportName,
                                const WChar* designFile, int kind, DgnModelRefP model, const TChar* progressFormat);
 

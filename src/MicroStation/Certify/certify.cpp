@@ -1413,7 +1413,17 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
     logLine(format(L"Certify on file with display name '%ls'", designFile));
     wchar_t file[QXDGNFILE_DISPLAYNAME_SIZE] = L"", modelName[QXDGNFILE_MODELNAME_SIZE] = L"",
             logical[QXDGNFILE_DISPLAYNAME_SIZE] = L"";
-    qxDgnFile_parseDisplayName(compareFile && compareFile[0] ? compareFile : designFile, file, modelName, logical);
+    const WChar* named = compareFile && compareFile[0] ? compareFile : designFile;
+    if (qxDgnFile_parseDisplayName(named, file, modelName, logical) != QX_SUCCESS)
+    {
+        /* a cut name would certify another drawing */
+        logLine(format(L"ERROR: The display name '%ls' names no drawing, or a file or model name longer than a "
+                       L"name holds.",
+                       named));
+        f.status(L"MISSING DGN");
+        f.writeRows();
+        return QX_SUCCESS;
+    }
     wchar_t previous[QXDGNFILE_DISPLAYNAME_SIZE] = L"";
     qxDgnFile_getActiveDgnName(previous, true);
     const bool opened = file[0] && !qxDgnFile_isActive(file, modelName);

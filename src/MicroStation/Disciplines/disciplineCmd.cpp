@@ -109,8 +109,10 @@ bool dcDirExists(const std::wstring& path)
 std::wstring dcAdminConfigFile()
 {
     char defaultFile[SERVERSETUP_MAX_PATH + 1] = "", configFile[SERVERSETUP_MAX_PATH + 1] = "";
-    serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR, nullptr, "Global Configuration");
-    if (qxConfig_getExpandedWithDefaultA(configFile, "_QUILLMARSH_CONFIG_FILE", defaultFile, nullptr,
+    /* a default that cannot be named whole is no default */
+    const bool named = serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR, nullptr,
+                                                              "Global Configuration") == 0;
+    if (qxConfig_getExpandedWithDefaultA(configFile, "_QUILLMARSH_CONFIG_FILE", named ? defaultFile : nullptr, nullptr,
                                          CFGVAR_LEVEL_User, false, false, false, SERVERSETUP_MAX_PATH) != 0)
         return std::wstring();
     WChar wide[MAXFILELENGTH] = L"";
@@ -121,7 +123,9 @@ std::wstring dcAdminConfigFile()
 std::wstring dcServerFolder()
 {
     TChar server[MAXFILELENGTH] = TEXT("");
-    qxConfig_getString(TEXT("QUILLMARSH_SERVER_DIR"), server, MAXFILELENGTH - 1);
+    /* a value longer than the buffer is not taken (the reader logs it) */
+    if (qxConfig_getString(TEXT("QUILLMARSH_SERVER_DIR"), server, MAXFILELENGTH - 1) != QX_SUCCESS)
+        server[0] = 0;
     return dcWithSeparator(dcWideOfTChars(server));
 }
 
@@ -530,7 +534,9 @@ void cmd_quillmarsh_disciplines_edit_exploredsn(const MSWChar*)
                              L"probably not been set up correctly. See your administrator for more information.",
                              report ? L"_QUILLMARSH_REPORT_FILEDSN_DIR" : L"_QUILLMARSH_FILEDSN_DIR");
     TChar bin[MAXFILELENGTH] = TEXT("");
-    qxConfig_getString(TEXT("QUILLMARSH_SERVER_BIN_PATH"), bin, MAXFILELENGTH - 1);
+    /* a value longer than the buffer is not taken (the reader logs it) */
+    if (qxConfig_getString(TEXT("QUILLMARSH_SERVER_BIN_PATH"), bin, MAXFILELENGTH - 1) != QX_SUCCESS)
+        bin[0] = 0;
     dcQueue(DISCIPLINECMD_OpenFolder, dcWideOfTChars(bin));
 }
 

@@ -70,9 +70,11 @@ std::basic_string<TChar> tText(const std::wstring& wide)
 std::wstring adminConfigPath()
 {
     char defaultFile[SERVERSETUP_MAX_PATH + 1], configFile[SERVERSETUP_MAX_PATH + 1];
-    serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR, nullptr, "Global Configuration");
-    if (qxConfig_getExpandedWithDefaultA(configFile, "_QUILLMARSH_CONFIG_FILE", defaultFile, nullptr, CFGVAR_LEVEL_User,
-                                         false, false, false, SERVERSETUP_MAX_PATH) != 0)
+    /* a default that cannot be named whole is no default */
+    const bool named = serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR, nullptr,
+                                                              "Global Configuration") == 0;
+    if (qxConfig_getExpandedWithDefaultA(configFile, "_QUILLMARSH_CONFIG_FILE", named ? defaultFile : nullptr, nullptr,
+                                         CFGVAR_LEVEL_User, false, false, false, SERVERSETUP_MAX_PATH) != 0)
         return std::wstring();
     std::vector<wchar_t> wide(std::strlen(configFile) + 1);
     mdlCnv_convertMultibyteToUnicode(configFile, -1, wide.data(), static_cast<int>(wide.size()));

@@ -484,7 +484,9 @@ void discipline_readDisciplinesDir()
 {
     DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
     TChar                       folder[256] = {};
-    qxConfig_getStringExt(TEXT("_QUILLMARSH_DISCIPLINES_DIR"), folder, 255, TEXT("\""));
+    /* a value longer than the buffer is not taken (the reader logs it) */
+    if (qxConfig_getStringExt(TEXT("_QUILLMARSH_DISCIPLINES_DIR"), folder, 255, TEXT("\"")) != QX_SUCCESS)
+        folder[0] = 0;
     qxTChar_towcs(config.cDisciplinesDirW, folder, 255);
     config.cDisciplinesDirW[255] = 0;
 }

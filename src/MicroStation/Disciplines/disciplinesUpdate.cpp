@@ -215,7 +215,7 @@ bool disciplines_getTempDir(wchar_t* out)
     TChar value[MAXFILELENGTH] = {};
     if (qxConfig_getExpandedWithDefault(value, TEXT("QUILLMARSH_CACHE_DIR"),
                                         TEXT("$(APPDATA)/Olvenna Software/Quillmarsh Client/Cache/$(QUILLMARSH_CURRENT_CAD_PLATFORM)/"),
-                                        nullptr, 0, false, false, false, MAXFILELENGTH) != QX_SUCCESS ||
+                                        nullptr, 0, false, false, false, MAXFILELENGTH - 1) != QX_SUCCESS ||
         !value[0])
         return false;
     std::wstring folder = fromT(value);

@@ -121,7 +121,7 @@ int chooseCellWritePng(const std::wstring& png, const UInt8* rgb, const Point2d&
         qxFile_remove(chooseCellToT(fresh).c_str(), 0, false, nullptr, nullptr);
         return QX_ERROR;
     }
-    if (qxFile_rename(chooseCellToT(fresh).c_str(), chooseCellToT(png).c_str()) != 0)
+    if (qxFile_renameOver(chooseCellToT(fresh).c_str(), chooseCellToT(png).c_str()) != 0)
     {
         qxFile_remove(chooseCellToT(fresh).c_str(), 0, false, nullptr, nullptr);
         return QX_ERROR;
@@ -307,7 +307,7 @@ int draftChooseCell_saveSettings(const WChar* library, const WChar* cell)
         status = mdlXMLDom_save(dom, XMLDOM_SAVE_FILE, fresh.c_str(), nullptr, nullptr, L"UTF-8", false, true, false);
     mdlXMLDomNode_free(root);
     mdlXMLDom_free(dom);
-    if (status == SUCCESS && qxFile_rename(chooseCellToT(fresh).c_str(), chooseCellToT(path).c_str()) == 0)
+    if (status == SUCCESS && qxFile_renameOver(chooseCellToT(fresh).c_str(), chooseCellToT(path).c_str()) == 0)
         return QX_SUCCESS;
     qxFile_remove(chooseCellToT(fresh).c_str(), 0, false, nullptr, nullptr);
     return QX_ERROR;

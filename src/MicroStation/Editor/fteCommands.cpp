@@ -96,7 +96,9 @@ FEATURE_TABLE_INFO* fteCmdTable(QXLIB_LINKEDLISTNODE* list, int index)
 std::wstring fteCmdDictFolder()
 {
     WChar folder[MAXDIRLENGTH] = {};
-    qxConfig_getStringW(L"_QUILLMARSH_DICT_DIR", folder, MAXDIRLENGTH - 1);
+    /* a value longer than the buffer is not taken (the reader logs it) */
+    if (qxConfig_getStringW(L"_QUILLMARSH_DICT_DIR", folder, MAXDIRLENGTH - 1) != QX_SUCCESS)
+        folder[0] = 0;
     std::wstring out = folder;
     if (!out.empty() && out.back() != L'/' && out.back() != L'\\')
         out += L'/';

@@ -442,7 +442,9 @@ int fDesign_importCellLibraries(const MSWChar* argument)
     }
 
     WChar start[MAXFILELENGTH] = L"";
-    qxConfig_getStringW(L"MS_CELL", start, 254);
+    /* a value longer than the buffer is not taken (the reader logs it) */
+    if (qxConfig_getStringW(L"MS_CELL", start, 254) != QX_SUCCESS)
+        start[0] = 0;
     if (WChar* more = std::wcschr(start, L';'))
         *more = 0;   /* the chooser starts in the first folder of the list */
     StringList* files = nullptr;

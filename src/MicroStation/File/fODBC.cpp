@@ -33,7 +33,8 @@
 
 namespace {
 
-constexpr size_t kFodbcValueChars = 127;
+/* refused rows named in the message; the rest are counted */
+constexpr int kFodbcRefusedShown = 5;
 
 DICTIONARY_SETTINGS_IMPORTDIALOG& fodbc_settings() { return gSettings.dialog.importDialog; }
 
@@ -161,7 +162,8 @@ std::string fodbc_value(const MSWChar* value, const char* skipChars)
     std::vector<char> bytes(4 * std::wcslen(value) + 1);
     qxData_wideToCp1252Field(bytes.data(), bytes.size(), value);
     std::string out;
-    for (const char* p = bytes.data(); *p && out.size() < kFodbcValueChars; ++p)
+    /* whole: the attribute reader tells a value longer than its field, which refuses the row */
+    for (const char* p = bytes.data(); *p; ++p)
         if (!std::strchr(skipChars, *p))
             out += *p;
     return out;
@@ -473,16 +475,20 @@ int fODBC_readTable(DICTIONARY_SETTINGS* settings, QXLIB_SYMBOLOGYFEATURE* fores
     QXLIB_SYMBOLOGYFEATURE* currentGroup = tree.root();
     char                    skipChars[sizeof s.cSkipCharsA + 1] = "";
     std::memcpy(skipChars, s.cSkipCharsA, sizeof s.cSkipCharsA);
-    MS_sqldaW row{};
+    MS_sqldaW   row{};
+    int         rowNumber = 0, refused = 0;
+    std::string refusedShown;
     while (qxDB_fetchRowByID(&row, cursor) == QX_SUCCESS)
     {
+        ++rowNumber;
+        std::string            tooLongWhy;
         QXLIB_SYMBOLOGYDIALOG& d = *settingsRecord;
         std::memset(&d, 0, sizeof d);
         d.iType = QXFEATURE_TYPE_Linear;
         UInt32 flags = 0;
         int    id = 0, parentId = 0;
         bool   defaultMatchTypes = true, read = false, hadId = false, hadParent = false;
-        for (int j = 0; j < columns; ++j)
+        for (int j = 0; j < columns && tooLongWhy.empty(); ++j)
         {
             const int source = s.iColumnIndexA[j];
             if (source < 0 || source >= row.numColumns)
@@ -493,14 +499,32 @@ int fODBC_readTable(DICTIONARY_SETTINGS* settings, QXLIB_SYMBOLOGYFEATURE* fores
             const int type = s.iFieldTypesA[j];
             hadId = hadId || type == FILECSV_FIELD_FeatureID;
             hadParent = hadParent || type == FILECSV_FIELD_ParentID;
-            if (fileCSV_importReadAttribute(&d, type, value.c_str(), nullptr, &currentGroup, &flags, true, &id,
-                                            &parentId, &defaultMatchTypes, s.wildcardLevel, !ranges.level,
-                                            !ranges.colour, !ranges.weight, !ranges.style, !ranges.textStyle,
-                                            !ranges.dimStyle, !ranges.font))
+            bool tooLong = false;
+            if (fileCSV_importReadAttributeExt(&d, type, value.c_str(), nullptr, &currentGroup, &flags, true, &id,
+                                               &parentId, &defaultMatchTypes, s.wildcardLevel, !ranges.level,
+                                               !ranges.colour, !ranges.weight, !ranges.style, !ranges.textStyle,
+                                               !ranges.dimStyle, !ranges.font, false, &tooLong))
                 read = true;
+            if (tooLong)
+            {
+                /* the row goes whole or not at all: a feature holding a cut text differs
+                   from the table's */
+                char name[FILECSV_FIELD_NAME_MAX] = "";
+                fileCSV_getFieldName(name, type);
+                const std::wstring column = row.name && row.name[source] ? row.name[source] : L"";
+                std::vector<char>  columnA(4 * column.size() + 1);
+                qxData_wideToCp1252Field(columnA.data(), columnA.size(), column.c_str());
+                tooLongWhy = "column '" + std::string(columnA.data()) + "' (" + name + ") longer than its field holds";
+            }
         }
         qxDB_freeSQLDADescriptor(&row);
         row = MS_sqldaW{};
+        if (!tooLongWhy.empty())
+        {
+            if (++refused <= kFodbcRefusedShown)
+                refusedShown += "\nrow " + std::to_string(rowNumber) + ": " + tooLongWhy;
+            continue;
+        }
 
         const bool named = d.cNameA[0] != 0;
         featureDefine_featureFromDialog(record.get(), &d);
@@ -529,6 +553,16 @@ int fODBC_readTable(DICTIONARY_SETTINGS* settings, QXLIB_SYMBOLOGYFEATURE* fores
     }
     tree.pasteInto(forest, targetId);
     qxDB_closeCursorByID(cursor);
+    if (refused)
+    {
+        const std::string more = refused > kFodbcRefusedShown
+                                     ? "\n... and " + std::to_string(refused - kFodbcRefusedShown) + " more"
+                                     : std::string();
+        errorMsg_logMessageV(-97, 3, true,
+                             TEXT("%d row(s) of table '%") QX_PRI_W TEXT("' were not imported:%") QX_PRI_A
+                                 TEXT("%") QX_PRI_A,
+                             refused, table.c_str(), refusedShown.c_str(), more.c_str());
+    }
     return QX_SUCCESS;
 }
 

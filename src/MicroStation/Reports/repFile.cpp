@@ -1035,7 +1035,7 @@ int repFileWriteBeside(const std::wstring& path, const std::string& bytes)
     bool written = qxFile_fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
     written = qxFile_fflush(stream) == 0 && written;
     written = qxFile_wfclose(stream) == 0 && written;
-    if (!written || qxFile_rename(repFileTText(fresh).data(), repFileTText(path).data()) != 0)
+    if (!written || qxFile_renameOver(repFileTText(fresh).data(), repFileTText(path).data()) != 0)
     {
         _wremove(fresh.c_str());
         return QX_ERROR;

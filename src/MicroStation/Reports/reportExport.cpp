@@ -104,7 +104,7 @@ bool exportExists(const std::wstring& path) { return qxFile_existsW(path.c_str()
 int exportRename(const std::wstring& from, const std::wstring& to)
 {
     std::vector<TChar> f = exportTChars(from), t = exportTChars(to);
-    return qxFile_rename(f.data(), t.data()) == 0 ? QX_SUCCESS : QX_ERROR;
+    return qxFile_renameOver(f.data(), t.data()) == 0 ? QX_SUCCESS : QX_ERROR;
 }
 
 FILE* exportOpen(const std::wstring& path, const wchar_t* mode)

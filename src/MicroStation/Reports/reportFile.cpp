@@ -496,6 +496,19 @@ void copyOut(MSWChar* out, const std::wstring& text, size_t size)
     out[n] = 0;
 }
 
+/* A row's display name (out holds QXDGNFILE_DISPLAYNAME_SIZE); false, reported, when the
+   name is longer than a row keeps: a cut one would name another file or model. */
+bool rowName(MSWChar* out, const MSWChar* file, const MSWChar* model, const MSWChar* logical, bool fullPath)
+{
+    if (qxDgnFile_buildDisplayName(out, file, model, logical, nullptr, fullPath) == QX_SUCCESS)
+        return true;
+    errorMsg_logMessageV(-119, MSGBOX_ICON_WARNING, true,
+                         TEXT("ERROR: The design file:\n '%ls'\nwith its model '%ls' makes a name longer than the %d ")
+                         TEXT("characters a design file's row holds. It is not added."),
+                         file, model ? model : L"", QXDGNFILE_DISPLAYNAME_SIZE - 1);
+    return false;
+}
+
 } // namespace
 
 /* ---- the report's list ---- */
@@ -563,7 +576,8 @@ int reportFile_insertDgnFileByDgnAndModel(StringListP list, const MSWChar* file,
     MSWChar display[QXDGNFILE_DISPLAYNAME_SIZE + 1] = L"";
     /* the model's own name: a display name's reader has taken any quotes off */
     const std::wstring modelName = model ? model : L"";
-    qxDgnFile_buildDisplayName(display, file, modelName.empty() ? nullptr : modelName.c_str(), nullptr, nullptr, true);
+    if (!rowName(display, file, modelName.empty() ? nullptr : modelName.c_str(), nullptr, true))
+        return QX_ERROR;
     const std::wstring levelText = levelsOrDefault(levels);
     if (findDesignRow(list, display) >= 0)
         return QX_SUCCESS;
@@ -773,7 +787,8 @@ int reportFile_addFileOrDirToStringList(StringListP list, const MSWChar* name, c
         if (model[0])
         {
             MSWChar built[QXDGNFILE_DISPLAYNAME_SIZE + 1] = L"";
-            qxDgnFile_buildDisplayName(built, display.c_str(), model, nullptr, nullptr, true);
+            if (!rowName(built, display.c_str(), model, nullptr, true))
+                continue;
             display = built;
         }
         int row = -1;
@@ -806,7 +821,8 @@ int reportFile_insertRefFile(StringListP list, int masterRow, int* count, bool f
     else
     {
         MSWChar built[QXDGNFILE_DISPLAYNAME_SIZE + 1] = L"";
-        qxDgnFile_buildDisplayName(built, fileName, nullptr, logicalName, nullptr, false);
+        if (!rowName(built, fileName, nullptr, logicalName, false))
+            return QX_ERROR;
         display = built;
     }
     /* attachment ids are only unique within one model: a nested attachment of another file
@@ -866,7 +882,11 @@ int reportFile_getRefsByDgnAndModel(StringListP list, const MSWChar* file, const
         return QX_ERROR;
 
     MSWChar master[QXDGNFILE_DISPLAYNAME_SIZE + 1] = L"";
-    qxDgnFile_buildDisplayName(master, file, model, nullptr, nullptr, true);
+    if (!rowName(master, file, model, nullptr, true))
+    {
+        mdlModelRefIterator_free(&it);
+        return QX_ERROR;
+    }
     const bool undisplayedToo =
         gSettings.dialog.report.iAddUndisplayedRefs || gSettings.dialog.report.watermarkOpts.iCertifyRefFiles;
     const int level = wildcardLevel();
@@ -1077,7 +1097,9 @@ int reportFile_formatDesignFileName(MSWChar* out, MSWChar* outModel, MSWChar* ou
     case 4:
     {
         MSWChar rebuilt[QXDGNFILE_DISPLAYNAME_SIZE + 1] = L"";
-        qxDgnFile_buildDisplayName(rebuilt, file, model[0] ? model : nullptr, logical, nullptr, false);
+        if (qxDgnFile_buildDisplayName(rebuilt, file, model[0] ? model : nullptr, logical, nullptr, false) !=
+            QX_SUCCESS)
+            return QX_ERROR;
         name = rebuilt;
         break;
     }

@@ -155,7 +155,8 @@ void reportFile_splitDisplayName(const MSWChar* displayName, wchar_t* file, wcha
 
 /* The row name of a display name by the design-file name option (0 to 9, see the report
    options); model and logical name (each may be null; 512 and 22 characters) are copied
-   out. out holds MAXFILELENGTH characters. QX_ERROR for another option or a null argument. */
+   out. out holds MAXFILELENGTH characters. QX_ERROR for another option, a null argument, or
+   a name option 4 builds longer than a display name holds (the caller keeps the row's text). */
 int reportFile_formatDesignFileName(MSWChar* out, MSWChar* outModel, MSWChar* outLogical, const MSWChar* displayName,
                                     int option);
 

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 #include "clipBorder.h"
+#include "errorMsg.h"
 #include "comConfig.h"
 #include "comSymbMatch.h"
 #include "comSymbMatchScore.h"
@@ -75,16 +76,58 @@ UInt32 filePosOf(const MSElementDescr* dscr, UInt32 fallback)
     return dscr && dscr->h.elementRef ? elementRef_getFilePos(dscr->h.elementRef) : fallback;
 }
 
-void copyName(char* out, const char* name)
+/* A name buffer of the scan: it holds every name the scan makes (a cell's text with its
+   lead) whole, so the entry can refuse one longer than a report column. */
+constexpr size_t kScanNameSize = REPORT_LIST_NAME_SIZE + 64;
+
+template <size_t N> void copyName(char (&out)[N], const char* name)
 {
-    std::strncpy(out, name ? name : "", REPORT_LIST_NAME_SIZE - 1);
-    out[REPORT_LIST_NAME_SIZE - 1] = 0;
+    const size_t length = name ? std::strlen(name) : 0;
+    assert(length < N);
+    std::memcpy(out, name ? name : "", std::min(length, N - 1));
+    out[std::min(length, N - 1)] = 0;
 }
 
-void copyWide(WChar* out, const WChar* text)
+/* The whole text into a writer's field of REPORT_LIST_TEXT_SIZE; false (the field empty)
+   when it is longer. */
+bool copyWide(WChar* out, const WChar* text)
 {
-    std::wcsncpy(out, text ? text : L"", REPORT_LIST_TEXT_SIZE - 1);
-    out[REPORT_LIST_TEXT_SIZE - 1] = 0;
+    out[0] = 0;
+    return qxTChar_copyWholeW(out, REPORT_LIST_TEXT_SIZE, text ? text : L"") == QX_SUCCESS;
+}
+
+/* A row whose text is longer than its report column is not written cut: it is refused,
+   counted as an error of the run and logged, each value once while its list lasts. */
+std::vector<std::wstring> sRefusedLogged;
+
+void refuseRows(const std::wstring& value, size_t limit, int rows)
+{
+    gSettings.dialog.tools.scanStats.counts[SCAN_STAT_ERRORS] += rows;
+    if (std::find(sRefusedLogged.begin(), sRefusedLogged.end(), value) != sRefusedLogged.end())
+        return;
+    sRefusedLogged.push_back(value);
+    errorMsg_logInfoV(TEXT("ERROR: The report text '%") QX_PRI_W TEXT("' is %d characters long, and a report column ")
+                          TEXT("holds at most %d: its row was not written."),
+                      value.c_str(), int(value.size()), int(limit));
+}
+
+/* Whether an entry's texts fit their report columns; else its row is refused. */
+bool entryFits(const char* name, const WChar* description, const WChar* secondText)
+{
+    if (name && std::strlen(name) >= REPORT_LIST_NAME_SIZE)
+    {
+        std::vector<WChar> wide(std::strlen(name) + 1);
+        qxData_wideFromCp1252Field(wide.data(), wide.size(), name, wide.size() - 1);
+        refuseRows(wide.data(), REPORT_LIST_NAME_SIZE - 1, 1);
+        return false;
+    }
+    for (const WChar* text : {description, secondText})
+        if (text && std::wcslen(text) >= REPORT_LIST_TEXT_SIZE)
+        {
+            refuseRows(text, REPORT_LIST_TEXT_SIZE - 1, 1);
+            return false;
+        }
+    return true;
 }
 
 /* "<lead><cell name>'" */
@@ -775,7 +818,7 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
              UInt64 elementId, DgnModelRefP model, int count, int kind, bool useScale, double scale,
              const WChar* description, const WChar* secondText)
 {
-    if (!list)
+    if (!list || !entryFits(name, description, secondText))
         return QX_ERROR;
     QXLIB_LINKEDLISTNODE* last = tail ? *tail : nullptr;
     const DICTIONARY_SETTINGS_REPORT_SUMMARY& summary = gSettings.dialog.report.summary;
@@ -1277,7 +1320,7 @@ struct ScanRun
         const bool orphan = cell && qxElm_isOrphanCell(&row->el);
         const bool cellLike = cell || type == SHAREDCELL_DEF_ELM || type == SHARED_CELL_ELM;
         const UInt64 id = mdlElement_getID(&row->el);
-        char  name[REPORT_LIST_NAME_SIZE] = "";
+        char  name[kScanNameSize] = "";
         WChar description[REPORT_LIST_TEXT_SIZE] = L"";
         bool  components = false;
         tally.keyFor(record.get());
@@ -1488,8 +1531,8 @@ int writeList(QXLIB_LINKEDLISTNODE* list, int size, int kind, const wchar_t* pro
     if (report_checkMaxLoggable(list, reportName) != QX_SUCCESS)
         return 0;
     REPORT_WRITER_Context context{};
-    copyWide(context.report, report);
-    copyWide(context.designFile, designFile);
+    if (report_setWriterContext(&context, report, designFile, int(settings.iNumEntries)) != QX_SUCCESS)
+        return 0;
     context.kind = kind;
     context.model = model;
     const bool bar = graphical && !qxDialog_statusGetCompletionBarDBSP();
@@ -1541,9 +1584,22 @@ const QXLIB_ELEMENTSYMBOLOGY* report_entrySymbology(const REPORT_LIST_Entry* ent
     return scratch;
 }
 
+int report_setWriterContext(REPORT_WRITER_Context* context, const WChar* report, const WChar* designFile, int rows)
+{
+    if (!context)
+        return QX_ERROR;
+    const bool reportFits = copyWide(context->report, report);
+    if (reportFits && copyWide(context->designFile, designFile))
+        return QX_SUCCESS;
+    /* every row of the list would carry the cut text */
+    refuseRows(reportFits ? designFile : report, REPORT_LIST_TEXT_SIZE - 1, rows);
+    return QX_ERROR;
+}
+
 void report_destroyList(QXLIB_LINKEDLISTNODE** list)
 {
     qxList_destroyExt(list, releaseEntry);
+    sRefusedLogged.clear();
 }
 
 int report_logFeatureFunc(void* member, void* userData)
@@ -1566,17 +1622,19 @@ int report_logFeatureFunc(void* member, void* userData)
         if (qxDialog_statusGetCompletionBarDBSP())
             qxDialog_statusUpdateCompletionBar(nullptr, percent);
     }
-    TChar report[256], designFile[256], name[REPORT_LIST_NAME_SIZE], description[REPORT_LIST_TEXT_SIZE],
-        secondText[REPORT_LIST_TEXT_SIZE];
-    qxTChar_fromwcs(report, context->report, 255);
-    qxTChar_fromwcs(designFile, context->designFile, 255);
+    /* room for every character in several units of 8-bit T: the texts reach the row whole */
+    constexpr size_t kUnits = QX_WIDE_TEXT ? 1 : 4;
+    TChar report[kUnits * 256], designFile[kUnits * 256], name[kUnits * REPORT_LIST_NAME_SIZE],
+        description[kUnits * REPORT_LIST_TEXT_SIZE], secondText[kUnits * REPORT_LIST_TEXT_SIZE];
+    qxTChar_fromwcs(report, context->report, std::size(report) - 1);
+    qxTChar_fromwcs(designFile, context->designFile, std::size(designFile) - 1);
     name[0] = description[0] = secondText[0] = 0;
     if (entry->cNameA)
-        qxData_textFromCp1252Field(name, REPORT_LIST_NAME_SIZE, entry->cNameA, std::strlen(entry->cNameA) + 1);
+        qxData_textFromCp1252Field(name, std::size(name), entry->cNameA, std::strlen(entry->cNameA) + 1);
     if (entry->description)
-        qxTChar_fromwcs(description, entry->description, REPORT_LIST_TEXT_SIZE - 1);
+        qxTChar_fromwcs(description, entry->description, std::size(description) - 1);
     if (entry->secondText)
-        qxTChar_fromwcs(secondText, entry->secondText, REPORT_LIST_TEXT_SIZE - 1);
+        qxTChar_fromwcs(secondText, entry->secondText, std::size(secondText) - 1);
     /* a search/replace row names the search it came from: the entry's own feature */
     const void* search = context->kind == REPORT_TABLE_SearchReplace ? entry->feature : nullptr;
     /* a row's record is the previous row's changed where they differ: the record and what

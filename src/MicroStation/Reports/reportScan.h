@@ -8,7 +8,7 @@
 struct QXLIB_LINKEDLISTNODE;
 
 /* Texts of a list entry: the name is 8-bit (Windows-1252, at most 254 characters), the
-   description and the second text wide (at most 255 characters). */
+   description and the second text wide (at most 255 characters); longer ones are refused. */
 #define REPORT_LIST_NAME_SIZE 255
 #define REPORT_LIST_TEXT_SIZE 256
 
@@ -61,6 +61,11 @@ struct REPORT_WRITER_Context
     DgnModelRefP model;
 };
 
+/* Fills the context's report name and design-file text (either may be null: empty), each
+   whole. QX_ERROR when either is longer than its field: the list's rows would carry it cut,
+   so they are refused (counted as errors of the run, the value logged). */
+int report_setWriterContext(REPORT_WRITER_Context* context, const WChar* report, const WChar* designFile, int rows);
+
 /* Walks the model's elements with the conform engine and records every stop in the report
    lists that are on (individual errors, error summary, feature summary), then writes them
    as rows of the report (its internal name; reportName is the name shown). fileErrors,
@@ -78,7 +83,9 @@ int report_scanModel(DgnModelRefP model, const TChar* report, const TChar* repor
    counts it in the first entry it matches: kinds 2 (individual errors) and 128 (match list)
    always add; the other kinds compare the element with each entry in order, at the drawing
    scale when useScale, with the summary's grouping tolerance. name (8-bit), description and
-   secondText may be null. QX_ERROR for a null list or when memory runs out, else 0. */
+   secondText may be null. QX_ERROR for a null list or when memory runs out, else 0; also
+   QX_ERROR, nothing added, for a name or text longer than its report column: that row is
+   refused, counted as an error of the run (SCAN_STAT_ERRORS) and its value logged. */
 int report_addFeatureToList(QXLIB_LINKEDLISTNODE* list, const QXLIB_ELEMENTSYMBOLOGY* symbology, const char* name,
                             UInt32 filePos, UInt64 elementId, DgnModelRefP model, int count, int kind, bool useScale,
                             double scale, const WChar* description, const WChar* secondText);

@@ -121,7 +121,7 @@ int saveDocument(XmlDomRef dom, const wchar_t* path)
             sStaging.files.push_back(path);
         return QX_SUCCESS;
     }
-    if (qxFile_rename(freshT.data(), pathT.data()) != 0)
+    if (qxFile_renameOver(freshT.data(), pathT.data()) != 0)
     {
         const int why = errno;
         _wremove(fresh.c_str());
@@ -1084,7 +1084,7 @@ void discard(const std::wstring& path)
 
 bool move(const std::wstring& from, const std::wstring& to)
 {
-    return _wrename(from.c_str(), to.c_str()) == 0;
+    return qxFile_renameOverW(from.c_str(), to.c_str()) == 0;
 }
 
 /* The files a run of the report may write, and its commit journal's path. */

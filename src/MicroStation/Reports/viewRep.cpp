@@ -939,7 +939,7 @@ int viewrep_saveReport(wchar_t* path)
     }
     if (qxTextFile_close(&file) != QX_SUCCESS && status == QX_SUCCESS)
         status = QX_ERROR;
-    if (status == QX_SUCCESS && qxFile_rename(vrTOf(work).c_str(), vrTOf(path).c_str()) != 0)
+    if (status == QX_SUCCESS && qxFile_renameOver(vrTOf(work).c_str(), vrTOf(path).c_str()) != 0)
         status = QX_ERROR;
     return status;
 }

@@ -663,11 +663,19 @@ void cmd_quillmarsh_database_edit(const MSWChar*)
     adminSend(CMD_RUN_PROGRAM, adminQuoted(program) + L" " + adminQuoted(dsnFolder) + L" " + adminQuoted(databaseFolder));
 }
 
+/* The client configuration file; empty, and said so, when its path cannot be named whole. */
 static std::wstring adminClientConfigFile()
 {
     char file[MAXFILELENGTH] = "";
-    serverSetup_getClientConfigFile(file, gSettings.dialog.install.cClientDirA[0] ? gSettings.dialog.install.cClientDirA
-                                                                                   : nullptr);
+    if (serverSetup_getClientConfigFile(file, gSettings.dialog.install.cClientDirA[0]
+                                                  ? gSettings.dialog.install.cClientDirA
+                                                  : nullptr) != QX_SUCCESS)
+    {
+        adminBox(-112, ICON_WARNING,
+                 L"The client configuration file cannot be named: its path would be longer than " +
+                     std::to_wstring(SERVERSETUP_MAX_PATH) + L" characters.");
+        return std::wstring();
+    }
     return adminWide(file);
 }
 
@@ -676,6 +684,8 @@ void cmd_quillmarsh_settings_clientcfg(const MSWChar*)
     if (!admin_loginGate() || !admin_rightGate(USERS_RIGHT_Administrator, TEXT("Administrator")))
         return;
     std::wstring file = adminClientConfigFile();
+    if (file.empty())
+        return;
     if (adminBox(-112, ICON_QUESTION,
                  L"This will open the configuration file in the default text editor.\n\nYou will need to close and "
                  L"reopen MicroStation after editing this file before the changes will take effect.") ==
@@ -688,6 +698,8 @@ void cmd_quillmarsh_settings_edit_client(const MSWChar*)
     if (!admin_loginGate() || !admin_rightGate(USERS_RIGHT_Configure, TEXT("Configure")))
         return;
     std::wstring file = adminClientConfigFile();
+    if (file.empty())
+        return;
     TChar path[MAXFILELENGTH], folder[MAXFILELENGTH] = TEXT(""), device[MAXFILELENGTH] = TEXT("");
     qxTChar_fromwcs(path, file.c_str(), MAXFILELENGTH - 1);
     path[MAXFILELENGTH - 1] = 0;

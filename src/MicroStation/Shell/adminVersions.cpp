@@ -311,14 +311,14 @@ int upgradeDefinition(const VersionKind& kind, const std::wstring& version, int 
     if (!kind.server)
     {
         char client[MAXFILELENGTH] = "";
-        serverSetup_getClientConfigFile(client, nullptr);
+        const bool named = serverSetup_getClientConfigFile(client, nullptr) == QX_SUCCESS;
         /* either separator may stand in either path */
         auto sameFile = [](std::wstring a, std::wstring b) {
             std::replace(a.begin(), a.end(), L'\\', L'/');
             std::replace(b.begin(), b.end(), L'\\', L'/');
             return _wcsicmp(a.c_str(), b.c_str()) == 0;
         };
-        if (sameFile(found, versionsWide(client)))
+        if (named && sameFile(found, versionsWide(client)))
         {
             wchar_t line[1024];
             std::swprintf(line, 1024, L"Client config file '%ls' update to %ls successful, originally set at level %d.",

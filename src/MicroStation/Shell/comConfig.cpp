@@ -150,12 +150,14 @@ static void readPath(const TChar* name, MSWChar* field, size_t size, const TChar
                      bool makeFolder = false, bool isFile = false)
 {
     TString buffer(size, 0);
-    if (makeFolder)
-        qxConfig_getExpandedWithDefaultExt(buffer.data(), name, defaultValue, nullptr, level, true, false, false,
-                                           size - 1, isFile, true);
-    else
-        qxConfig_getExpandedWithDefault(buffer.data(), name, defaultValue, nullptr, level, true, false, false,
-                                        size - 1);
+    const int status =
+        makeFolder ? qxConfig_getExpandedWithDefaultExt(buffer.data(), name, defaultValue, nullptr, level, true, false,
+                                                        false, size - 1, isFile, true)
+                   : qxConfig_getExpandedWithDefault(buffer.data(), name, defaultValue, nullptr, level, true, false,
+                                                     false, size - 1);
+    /* a path longer than the field is left out (the reader logs it), never cut into another */
+    if (status == QXCONFIG_VALUE_CUT)
+        buffer[0] = 0;
     field[0] = 0;
     qxTChar_towcs(field, buffer.c_str(), size - 1);
     field[size - 1] = 0;

@@ -2,6 +2,7 @@
 #include <clocale>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <cwchar>
 #include "comConfig.h"
 #include "comLog.h"
@@ -46,9 +47,12 @@
 #include "standard.h"
 #include "disciplineFile.h"
 #include "disciplines.h"
+#include "fDict.h"
+#include "fileDictNames.h"
 #include "repFile.h"
 #include "menu.h"
 #include "users.h"
+#include "winBase.h"
 #include "winCrt.h"
 
 #define STARTUP_LOG_SECTION TEXT("Quillmarsh Startup Log")
@@ -670,19 +674,24 @@ static void registerCallbacks()
 static void readServerConfiguration(Int32* step)
 {
     char defaultFile[SERVERSETUP_MAX_PATH + 1], configFile[SERVERSETUP_MAX_PATH + 1];
-    serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR, nullptr, "Global Configuration");
-    if (qxConfig_getExpandedWithDefaultA(configFile, "_QUILLMARSH_CONFIG_FILE", defaultFile, nullptr, CFGVAR_LEVEL_User,
-                                         false, false, false, SERVERSETUP_MAX_PATH) != 0)
+    /* a default that cannot be named whole is no default */
+    const bool named = serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR, nullptr,
+                                                              "Global Configuration") == 0;
+    if (qxConfig_getExpandedWithDefaultA(configFile, "_QUILLMARSH_CONFIG_FILE", named ? defaultFile : nullptr, nullptr,
+                                         CFGVAR_LEVEL_User, false, false, false, SERVERSETUP_MAX_PATH) != 0)
         return;
     logStep(step, TEXT("%d) Config file will be read from '%s'"), LogText(configFile).text);
 
+    /* a server file that cannot be named whole is not read, never another one (logged) */
     char versionFile[SERVERSETUP_MAX_PATH + 1], templateFile[SERVERSETUP_MAX_PATH + 1];
-    serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR, nullptr, "Version");
-    qxConfig_expandNA(versionFile, defaultFile, SERVERSETUP_MAX_PATH);
+    if (serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR, nullptr, "Version") != 0 ||
+        serverSetup_expandPath(versionFile, defaultFile) != 0)
+        return;
     logStep(step, TEXT("%d) Version file will be read from '%s'"), LogText(versionFile).text);
-    serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR, nullptr,
-                                           "Bentley_Platforms_Template");
-    qxConfig_expandNA(templateFile, defaultFile, SERVERSETUP_MAX_PATH);
+    if (serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR, nullptr,
+                                               "Bentley_Platforms_Template") != 0 ||
+        serverSetup_expandPath(templateFile, defaultFile) != 0)
+        return;
 
     WChar config[MAXFILELENGTH], version[MAXFILELENGTH], templ[MAXFILELENGTH];
     // 8-bit fields, as the readers above write them
@@ -724,6 +733,69 @@ static bool readUsers(Int32* step)
     if (!fileExists && gSettings.graphicsMode)
         queueCommand(CMD_DATABASE_USERS);
     return false;
+}
+
+/* The folder of a file's path, empty without one. */
+static std::wstring folderOf(const std::wstring& path)
+{
+    const size_t cut = path.find_last_of(L"/\\");
+    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
+}
+
+/* The folders the product saves its own files into: settings, users file, each
+   discipline's tables and the login's table cache. */
+static std::vector<std::wstring> ownFolders()
+{
+    std::vector<std::wstring> folders;
+    MSWChar path[MAXFILELENGTH] = L"";
+    if (settingsXml_buildPath(path) == 0)
+        folders.push_back(folderOf(path));
+    users_getConfiguredFilePath(path, MAXFILELENGTH);
+    if (path[0])
+        folders.push_back(folderOf(path));
+    /* read here: the login, not the start-up, makes the folder the session's */
+    TChar variable[256] = {};
+    qxConfig_getStringExt(TEXT("_QUILLMARSH_DISCIPLINES_DIR"), variable, 255, TEXT("\""));
+    MSWChar folder[256] = L"";
+    qxTChar_towcs(folder, variable, 255);
+    std::wstring disciplines = folder;
+    if (!disciplines.empty())
+    {
+        if (disciplines.back() != L'/' && disciplines.back() != L'\\')
+            disciplines += L'/';
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW((disciplines + L"*").c_str(), &data);
+        if (find != INVALID_HANDLE_VALUE)
+        {
+            do
+            {
+                wchar_t active[MAXDIRLENGTH];
+                if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && disciplines_isSafeName(data.cFileName) &&
+                    !disciplines_isInstallScratch(data.cFileName) &&
+                    disciplines_getActiveDir(active, folder, data.cFileName) == QX_SUCCESS)
+                    folders.push_back(active);
+            } while (FindNextFileW(find, &data));
+            FindClose(find);
+        }
+    }
+    if (gSettings.login.User[0])
+    {
+        const std::wstring user = fileDict_wideName(gSettings.login.User);
+        if (fDict_getCachePath(path, user.c_str(), nullptr, nullptr, gSettings.login.Type, nullptr, nullptr, false) ==
+            QX_SUCCESS)
+            folders.push_back(path);
+    }
+    return folders;
+}
+
+/* What saves of ended runs of this computer left beside the product's files (a run
+   killed between writing and renaming) goes now, not only at the next save of each. */
+static void clearLeftBehind(Int32* step)
+{
+    for (const std::wstring& folder : ownFolders())
+        if (!folder.empty())
+            qxFile_removeTemporariesLeftBehindW(folder.c_str());
+    logStep(step, TEXT("%d) Files left by ended runs cleared"));
 }
 
 /* The product's icons join the host's icon resource files. */
@@ -1048,6 +1120,7 @@ extern "C" int MdlMain(int argc, const MSWChar* argv[])
         readStartupJob(&step);
         settleUserGroup(&step);
         decideLogin(&step, usersExist, standardsExist);
+        clearLeftBehind(&step);
         queueDeferredWork(&step);
     }
     endStartup(&step);

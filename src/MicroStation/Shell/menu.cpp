@@ -1,6 +1,8 @@
 #include "menu.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <cwctype>
 #include <string>
 #include "errorMsg.h"
@@ -48,18 +50,30 @@ int menu_getPath(char* menuPath, char* templatePath, const char* variable)
     char defaultPath[MENU_PATH_CHARS];
     qxData_wideToCp1252Field(defaultPath, sizeof defaultPath, menu_defaultPath().c_str());
     char path[MENU_PATH_CHARS];
-    if (!variable || qxConfig_getExpandedWithDefaultA(path, variable, defaultPath, nullptr, CFGVAR_LEVEL_Application,
-                                                      false, false, false, MENU_PATH_CHARS - 1) != 0)
+    const int read = variable ? qxConfig_getExpandedWithDefaultA(path, variable, defaultPath, nullptr,
+                                                                 CFGVAR_LEVEL_Application, false, false, false,
+                                                                 MENU_PATH_CHARS - 1)
+                              : QX_ERROR;
+    /* a value too long names no menu (the reader logs it), neither the cut one nor the default */
+    if (read == QXCONFIG_VALUE_CUT)
+        path[0] = 0;
+    else if (read != 0)
         std::snprintf(path, sizeof path, "%s", defaultPath);
     if (menuPath)
         std::snprintf(menuPath, MENU_PATH_CHARS, "%s", path);
     if (templatePath)
     {
-        WChar wide[MENU_PATH_CHARS], device[256], directory[256], built[MAXFILELENGTH];
+        /* the menu's own folder, however long its name: one the field cannot hold names none */
+        templatePath[0] = 0;
+        WChar wide[MENU_PATH_CHARS];
         qxData_wideFromCp1252Field(wide, MENU_PATH_CHARS, path, sizeof path);
-        qxFile_parseNameW(wide, device, directory, nullptr, nullptr);
-        qxFile_buildNameW(built, device, directory, L"" MENU_TEMPLATE_NAME, L"" MENU_EXTENSION);
-        qxData_wideToCp1252Field(templatePath, MENU_TEMPLATE_CHARS, built);
+        const std::wstring menu = wide;
+        const size_t       end = menu.find_last_of(L"/\\:");
+        std::wstring       built = end == std::wstring::npos ? std::wstring() : menu.substr(0, end + 1);
+        std::replace(built.begin(), built.end(), L'\\', L'/');   /* as the path functions write it */
+        built += L"" MENU_TEMPLATE_NAME L"." MENU_EXTENSION;
+        if (path[0] && built.size() < MENU_TEMPLATE_CHARS)
+            qxData_wideToCp1252Field(templatePath, MENU_TEMPLATE_CHARS, built.c_str());
     }
     return QX_ERROR;
 }

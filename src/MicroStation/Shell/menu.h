@@ -18,7 +18,9 @@
 /* Fills menuPath (MENU_PATH_CHARS) with the menu file: the expanded value of the variable,
    else "<server folder>Menus/<host format name>.menu" (QUILLMARSH_SERVER_DIR); and
    templatePath (MENU_TEMPLATE_CHARS) with "Bentley_Platforms_Template.menu" in the menu
-   file's folder. Either output may be null. Always QX_ERROR: callers ignore the result. */
+   file's folder. A path its output cannot hold whole is left empty (a value of the variable
+   too long empties both): never another file's cut name. Either output may be null.
+   Always QX_ERROR: callers ignore the result. */
 int menu_getPath(char* menuPath, char* templatePath, const char* variable);
 
 /* Deletes the menu with the id from the command window's menu bar; without a command

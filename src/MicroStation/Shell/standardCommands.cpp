@@ -374,7 +374,9 @@ static void wizardImportOlder()
     }
     const WizardPick& pick = WIZARD_PICKS[type];
     TChar             server[MAXFILELENGTH] = TEXT("");
-    qxConfig_getString(TEXT("QUILLMARSH_SERVER_DIR"), server, MAXFILELENGTH - 1);
+    /* a value longer than the buffer is not taken (the reader logs it) */
+    if (qxConfig_getString(TEXT("QUILLMARSH_SERVER_DIR"), server, MAXFILELENGTH - 1) != QX_SUCCESS)
+        server[0] = 0;
     WChar folder[MAXFILELENGTH];
     qxTChar_towcs(folder, server, MAXFILELENGTH - 1);
     std::wstring start = folder;
@@ -561,7 +563,9 @@ static void wizardImportLater()
 void cmd_quillmarsh_standard_empty(const MSWChar*)
 {
     TChar locked[256] = TEXT("");
-    qxConfig_getString(TEXT("QUILLMARSH_LOCK_STANDARD_NAME"), locked, 255);
+    /* a value longer than the buffer is not taken (the reader logs it) */
+    if (qxConfig_getString(TEXT("QUILLMARSH_LOCK_STANDARD_NAME"), locked, 255) != QX_SUCCESS)
+        locked[0] = 0;
     if (locked[0])
     {
         WChar lockedW[256];

@@ -786,7 +786,9 @@ void cmd_quillmarsh_ftm_importdicts(const MSWChar* /*unparsed*/)
     if (!tools_allowFeatureEdit() || !ftmDialog_find())
         return;
     WChar folder[MAXDIRLENGTH] = {};
-    qxConfig_getStringW(L"_QUILLMARSH_DICT_DIR", folder, MAXDIRLENGTH - 1);
+    /* a value longer than the buffer is not taken (the reader logs it) */
+    if (qxConfig_getStringW(L"_QUILLMARSH_DICT_DIR", folder, MAXDIRLENGTH - 1) != QX_SUCCESS)
+        folder[0] = 0;
     StringListP files = nullptr;
     if (mdlDialog_fileListOpen(&files, FTM_DIALOGID_ImportFiles, L"Import Quillmarsh Dictionary Files",
                                L"Dictionary Files", L"*.dict", folder) == ACTIONBUTTON_OK &&
@@ -823,10 +825,18 @@ bool exportFolder(std::wstring& folder, const MSWChar* unparsed)
 {
     const bool given = unparsed && *unparsed;
     WChar      start[MAXDIRLENGTH] = {};
+    /* a folder longer than the buffer is not taken (the reader logs a variable's) */
     if (given)
-        std::swprintf(start, std::size(start), L"%ls", unparsed);
-    else
-        qxConfig_getStringW(L"_QUILLMARSH_DICT_DIR", start, 256);
+    {
+        if (qxTChar_copyWholeW(start, std::size(start), unparsed) != QX_SUCCESS)
+        {
+            errorMsg_logMessageV(-119, 4, false, TEXT("ERROR: The export folder is longer than %d characters."),
+                                 int(std::size(start)) - 1);
+            return false;
+        }
+    }
+    else if (qxConfig_getStringW(L"_QUILLMARSH_DICT_DIR", start, MAXDIRLENGTH - 1) != QX_SUCCESS)
+        start[0] = 0;
     if (given && qxFile_ensurePathExists(fileDict_tText(start).c_str(), true) == QX_SUCCESS)
     {
         folder = start;
@@ -964,7 +974,9 @@ std::string joined(const std::vector<std::string>& names)
 bool htmlFolder(std::wstring& folder)
 {
     WChar start[MAXDIRLENGTH] = {}, chosen[MAXFILELENGTH] = {};
-    qxConfig_getStringW(L"_QUILLMARSH_HTMLEXPORT_OUTDIR", start, MAXDIRLENGTH - 1);
+    /* a value longer than the buffer is not taken (the reader logs it) */
+    if (qxConfig_getStringW(L"_QUILLMARSH_HTMLEXPORT_OUTDIR", start, MAXDIRLENGTH - 1) != QX_SUCCESS)
+        start[0] = 0;
     if (mdlDialog_folderOpenExt(chosen, FTM_DIALOGID_HtmlFolder, start, L"HTML Export Directory") != ACTIONBUTTON_OK)
         return false;
     folder = chosen;

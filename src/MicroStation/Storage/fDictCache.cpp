@@ -51,7 +51,9 @@ int fDict_saveCacheFile(const FEATURE_TABLE_INFO* info, const wchar_t* databaseN
 static void showBackupCreated()
 {
     WChar cacheDir[MAXFILELENGTH] = {};
-    qxConfig_getStringW(L"QUILLMARSH_CACHE_DIR", cacheDir, MAXFILELENGTH - 1);
+    /* a value longer than the buffer is not taken (the reader logs it) */
+    if (qxConfig_getStringW(L"QUILLMARSH_CACHE_DIR", cacheDir, MAXFILELENGTH - 1) != QX_SUCCESS)
+        cacheDir[0] = 0;
     errorMsg_logMessageV(-119, 1, false,
                          TEXT("A backup dictionary file has been created in:\n\n '%ls'.\n\nThis file can be "
                               "imported using the Feature Table Editor's 'Import' command."),

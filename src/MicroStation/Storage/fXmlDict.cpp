@@ -426,7 +426,9 @@ std::wstring fileNameOf(const std::wstring& path)
 std::wstring dictFolder()
 {
     WChar folder[MAXDIRLENGTH] = {};
-    qxConfig_getStringW(L"_QUILLMARSH_DICT_DIR", folder, MAXDIRLENGTH - 1);
+    /* a value longer than the buffer is not taken (the reader logs it) */
+    if (qxConfig_getStringW(L"_QUILLMARSH_DICT_DIR", folder, MAXDIRLENGTH - 1) != QX_SUCCESS)
+        folder[0] = 0;
     return folder;
 }
 

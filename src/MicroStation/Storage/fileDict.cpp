@@ -368,7 +368,9 @@ int cmd_quillmarsh_file_save(const MSWChar* keyin)
     if (path.empty() && gSettings.featureForest)
     {
         WChar folder[MAXDIRLENGTH] = {};
-        qxConfig_getStringW(L"_QUILLMARSH_DICT_DIR", folder, MAXDIRLENGTH - 1);
+        /* a value longer than the buffer is not taken (the reader logs it) */
+        if (qxConfig_getStringW(L"_QUILLMARSH_DICT_DIR", folder, MAXDIRLENGTH - 1) != QX_SUCCESS)
+            folder[0] = 0;
         path = folder;
         if (!path.empty() && path.back() != L'/' && path.back() != L'\\')
             path += L'/';

@@ -319,19 +319,22 @@ int ftm_addTableToDictVerDescription(char* text, int max, const FEATURE_TABLE_IN
     return QX_ERROR;
 }
 
+/* Built within the smaller of out and the 2048-character working text, so that what does
+   not fit is left out at a whole item (QX_ERROR), never cut inside one. */
 static int ftmBuildDictVers(QXLIB_LINKEDLISTNODE* list, bool onlySelected, char* out, int max)
 {
     if (!out || max <= 0)
         return QX_ERROR;
     char work[2048] = "";
+    const int room = std::min(max, int(sizeof work));
     int status = QX_SUCCESS;
     for (int i = 1; i <= ftmMemberCount(list) && status == QX_SUCCESS; ++i)
     {
         const FEATURE_TABLE_INFO* info = ftmMember(list, i);
         if (info && (!onlySelected || info->biSelected))
-            status = ftm_addTableToDictVerDescription(work, int(sizeof work), info);
+            status = ftm_addTableToDictVerDescription(work, room, info);
     }
-    ftmPutText(out, size_t(max), work);
+    std::memcpy(out, work, std::strlen(work) + 1);
     return status;
 }
 
@@ -345,9 +348,9 @@ int ftm_getCurrentDictVersions(wchar_t* out, int max)
     if (!out || max <= 0)
         return QX_ERROR;
     char text[2048];
-    int status = ftmBuildDictVers(gSettings.tableList, false, text, int(sizeof text));
+    /* one wide character for each byte of the field */
+    int status = ftmBuildDictVers(gSettings.tableList, false, text, std::min(max, int(sizeof text)));
     qxData_wideFromCp1252Field(out, size_t(max), text, sizeof text);
-    out[max - 1] = 0;
     return status;
 }
 
@@ -590,7 +593,9 @@ int ftm_createTableFromDict(FEATURE_TABLE_INFO* info, QXLIB_SYMBOLOGYFEATURE* /*
     if (!info)
         return QX_ERROR;
     WChar folder[MAXDIRLENGTH] = {};
-    qxConfig_getStringW(L"_QUILLMARSH_DICT_DIR", folder, MAXDIRLENGTH - 1);
+    /* a value longer than the buffer is not taken (the reader logs it) */
+    if (qxConfig_getStringW(L"_QUILLMARSH_DICT_DIR", folder, MAXDIRLENGTH - 1) != QX_SUCCESS)
+        folder[0] = 0;
     FileOpenParams params{};
     params.defaultFile = L"*.dict";
     params.defaultFilter = L"*.dict";

@@ -68,9 +68,11 @@ int ftm_splitModifyString(char* userOut, char* dateOut, const char* text);
    joined by ",\n". Add appends one item when the result fits in max characters with the
    terminator; otherwise cuts text back to its last "," within max - 1 and gives QX_ERROR. */
 int ftm_addTableToDictVerDescription(char* text, int max, const FEATURE_TABLE_INFO* info);
-/* every selected table of the list; out holds max characters */
+/* every selected table of the list; out holds max characters (at most 2048 are used).
+   0; QX_ERROR when the items that follow the last one that fits are left out (each item
+   is whole or absent) */
 int ftm_buildSelectedDictVersString(QXLIB_LINKEDLISTNODE* list, char* out, int max);
-/* the loaded tables (gSettings.tableList) */
+/* the loaded tables (gSettings.tableList), the same way */
 int ftm_getCurrentDictVersions(wchar_t* out, int max);
 
 /* Marks selected every record named in the comma list names (any case) and, when

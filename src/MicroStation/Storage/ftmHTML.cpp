@@ -224,7 +224,7 @@ int ftm_exportHTMLReport(const char* tables, bool askFile, bool openWhenDone, co
     if (mergeCss)
         qxTextFile_putString(&file, TEXT("css=embed"), 0);
     const bool closed = qxTextFile_close(&file) == QX_SUCCESS;
-    if (!anyFound || !lastWritten || !closed || qxFile_rename(asT(fresh).c_str(), asT(job).c_str()) != 0)
+    if (!anyFound || !lastWritten || !closed || qxFile_renameOver(asT(fresh).c_str(), asT(job).c_str()) != 0)
     {
         _wremove(fresh.c_str());
         if (anyFound && lastWritten)

@@ -112,7 +112,9 @@ std::wstring nowText()
 std::wstring configText(const wchar_t* name)
 {
     WChar text[MAXFILELENGTH] = {};
-    qxConfig_getStringW(name, text, MAXFILELENGTH - 1);
+    /* a value longer than the buffer is not taken (the reader logs it) */
+    if (qxConfig_getStringW(name, text, MAXFILELENGTH - 1) != QX_SUCCESS)
+        text[0] = 0;
     return text;
 }
 

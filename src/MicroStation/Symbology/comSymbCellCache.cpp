@@ -940,7 +940,7 @@ int comSymbMatch_buildCellCache(const wchar_t* cachePath, const wchar_t* library
     }
     bool written = qxFile_fflush(f) == 0;
     qxFile_fclose(f);
-    const bool renamed = written && qxFile_rename(temporary, cacheT.c_str()) == 0;
+    const bool renamed = written && qxFile_renameOver(temporary, cacheT.c_str()) == 0;
     changedInRound(cachePath);
     if (!renamed)
     {

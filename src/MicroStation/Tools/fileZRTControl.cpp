@@ -975,7 +975,7 @@ int zrtDraft_exportASCIIFile(const WChar* path, DgnModelRefP model, bool csv)
     fileZRTControl_freeReportPairs(&pairs);
     fileZRTControl_freeReport(&report);
     fileZRTControl_freeCUIDFile(&cuid);
-    if (!written || !closed || qxFile_rename(freshPath.c_str(), outPath.c_str()) != 0)
+    if (!written || !closed || qxFile_renameOver(freshPath.c_str(), outPath.c_str()) != 0)
     {
         _wremove(fresh.c_str());
         errorMsg_logMessageV(-97, MSGBOX_ICON_CRITICAL, false,

@@ -142,7 +142,8 @@ int zrtDraft_exportASCIIFile(const WChar* path, DgnModelRefP model, bool csv);
 struct DICTIONARY_SETTINGS;
 struct QXLIB_SYMBOLOGYFEATURE;
 /* Modes 0 and 3 read the long line form, 1 and 2 the short one; mode 3 places cells as
-   typed cells. Needs a login with the edit right; the file dialog's status. */
+   typed cells. Needs a login with the edit right; the file dialog's status, or QX_ERROR
+   (reported, nothing read) for a chosen path the last-import field cannot hold whole. */
 int fileZRTControl_importControlFile(int mode);
 /* Reads the file into the forest at the feature selected in the editor, then links the
    features by their ZRT IDs; QX_ERROR when the file cannot be opened. */

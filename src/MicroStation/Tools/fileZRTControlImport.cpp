@@ -20,6 +20,7 @@
 #include "featureSymbText.h"
 #include "featureTables.h"
 #include "featureTypes.h"
+#include "fileImport.h"
 #include "fileZRTControl.h"
 #include "fteDialogAccess.h"
 #include "loginDialog.h"
@@ -657,8 +658,9 @@ int fileZRTControl_importControlFile(int mode)
         dialog_refreshAllFeatureListBoxes();
         return status;
     }
-    std::wcsncpy(gSettings.lastImportFile, path, 255);
-    gSettings.lastImportFile[255] = 0;
+    /* kept whole: a later preview reads the file again by this name */
+    if (fileImport_rememberFile(&gSettings, path) != QX_SUCCESS)
+        return QX_ERROR;
     conform_initialise(nullptr);
     QXLIB_SYMBOLOGYFEATURE* selected = featureListBox_getSelectedFeature(fteDialog_getListBoxP(), nullptr);
     fileZRTControl_readControlFile(&gSettings, path, mode);

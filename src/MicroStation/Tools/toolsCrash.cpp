@@ -48,10 +48,12 @@ public:
 /* The host variable, at most 255 characters; empty when undefined. */
 std::wstring toolsCrash_variable(const WChar* name)
 {
-    WChar value[kCrashVariableMax + 1] = L"";
-    if (qxConfig_getStringW(name, value, kCrashVariableMax + 1) != QX_SUCCESS)
+    /* the report shows the first 255 characters of a longer value */
+    WChar     value[kCrashVariableMax + 1] = L"";
+    const int status = qxConfig_getStringW(name, value, kCrashVariableMax);
+    if (status != QX_SUCCESS && status != QXCONFIG_VALUE_CUT)
         return std::wstring();
-    return std::wstring(value).substr(0, kCrashVariableMax);
+    return value;
 }
 
 std::wstring toolsCrash_body(const WChar* reason)

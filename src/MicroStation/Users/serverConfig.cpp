@@ -81,6 +81,17 @@ struct InstallDefaultFolder
     }
 };
 
+/* The variable's value, else the fallback (none when empty), into an installation path
+   field; a value the field cannot hold whole leaves it empty. The status of the read. */
+int installPathFromVariable(char* field, const char* variable, const char* fallback)
+{
+    const int status = qxConfig_getExpandedWithDefaultA(field, variable, fallback[0] ? fallback : nullptr, nullptr, 0,
+                                                        false, false, false, SERVERSETUP_MAX_PATH);
+    if (status != QX_SUCCESS)
+        field[0] = 0;
+    return status;
+}
+
 /* The update switches, then the client and server folders (an unexpandable one takes its
    default) and the client program folder; true when all three were read. */
 bool installReadClientFolders(DICTIONARY_SETTINGS_INSTALL& install)
@@ -98,13 +109,17 @@ bool installReadClientFolders(DICTIONARY_SETTINGS_INSTALL& install)
     InstallDefaultFolder clientDefault(client), serverDefault(server);
 
     install.cClientDirA[0] = install.cServerDirA[0] = install.cClientBinPathA[0] = 0;
-    bool read = qxConfig_getExpandedWithDefaultA(install.cClientDirA, SERVERSETUP_CLIENT_DIR_VAR, clientDefault.text,
-                                                 nullptr, 0, false, false, false, SERVERSETUP_MAX_PATH) == QX_SUCCESS;
-    read = qxConfig_getExpandedWithDefaultA(install.cServerDirA, SERVERSETUP_SERVER_DIR_VAR, serverDefault.text,
-                                            nullptr, 0, false, false, false, SERVERSETUP_MAX_PATH) == QX_SUCCESS &&
+    bool read = installPathFromVariable(install.cClientDirA, SERVERSETUP_CLIENT_DIR_VAR, clientDefault.text) ==
+                QX_SUCCESS;
+    read = installPathFromVariable(install.cServerDirA, SERVERSETUP_SERVER_DIR_VAR, serverDefault.text) ==
+               QX_SUCCESS &&
            read;
-    return qxConfig_getStringA(CLIENT_BIN_PATH_VAR, install.cClientBinPathA, SERVERSETUP_MAX_PATH) == QX_SUCCESS &&
-           read;
+    if (qxConfig_getStringA(CLIENT_BIN_PATH_VAR, install.cClientBinPathA, SERVERSETUP_MAX_PATH) != QX_SUCCESS)
+    {
+        install.cClientBinPathA[0] = 0;
+        return false;
+    }
+    return read;
 }
 
 void installLogClient(const DICTIONARY_SETTINGS_INSTALL& install, Int32* step)
@@ -173,10 +188,16 @@ struct InstallWideText
 /* A server configuration file, expanded into an installation field. */
 void installServerFile(char* field, const DICTIONARY_SETTINGS_INSTALL& install, const char* name)
 {
+    /* a file that cannot be named whole leaves the field empty (logged), never cut */
     char unexpanded[SERVERSETUP_MAX_PATH + 1];
-    serverSetup_getDefaultServerConfigFile(unexpanded, SERVERSETUP_SERVER_DIR_VAR, install.cServerDirA, name);
-    if (qxConfig_expandNA(field, unexpanded, SERVERSETUP_MAX_PATH) != QX_SUCCESS)
-        std::snprintf(field, SERVERSETUP_MAX_PATH + 1, "%s", unexpanded);
+    field[0] = 0;
+    if (serverSetup_getDefaultServerConfigFile(unexpanded, SERVERSETUP_SERVER_DIR_VAR, install.cServerDirA, name) !=
+            0 ||
+        serverSetup_expandPath(field, unexpanded) == QX_SUCCESS)
+        return;
+    char probe[1];
+    if (qxConfig_expandNA(probe, unexpanded, 0) != QX_SUCCESS)   /* not expandable: kept as written */
+        std::memcpy(field, unexpanded, std::strlen(unexpanded) + 1);
 }
 
 /* The folders, the server's files and the versions the configuration starts from. */
@@ -188,24 +209,21 @@ void installReadConfigureFields(DICTIONARY_SETTINGS_INSTALL& install)
     serverSetup_getDefaultClientPath(client, MAX_PATH);
     InstallDefaultFolder clientDefault(client), serverDefault(server);
     install.cClientDirA[0] = install.cServerDirA[0] = 0;
-    qxConfig_getExpandedWithDefaultA(install.cClientDirA, SERVERSETUP_CLIENT_DIR_VAR, clientDefault.text, nullptr, 0,
-                                     false, false, false, SERVERSETUP_MAX_PATH);
-    qxConfig_getExpandedWithDefaultA(install.cServerDirA, SERVERSETUP_SERVER_DIR_VAR, serverDefault.text, nullptr, 0,
-                                     false, false, false, SERVERSETUP_MAX_PATH);
+    installPathFromVariable(install.cClientDirA, SERVERSETUP_CLIENT_DIR_VAR, clientDefault.text);
+    installPathFromVariable(install.cServerDirA, SERVERSETUP_SERVER_DIR_VAR, serverDefault.text);
     qxFile_ensureLastDirSeparatorA(install.cServerDirA);
 
     char fallback[SERVERSETUP_MAX_PATH + 1];
     installServerFile(fallback, install, "Global Configuration");
     /* the whole field, not 127 characters: a cut path names another file */
-    qxConfig_getExpandedWithDefaultA(install.cConfigFileA, "_QUILLMARSH_CONFIG_FILE", fallback, nullptr, 0, false,
-                                     false, false, SERVERSETUP_MAX_PATH);
+    installPathFromVariable(install.cConfigFileA, "_QUILLMARSH_CONFIG_FILE", fallback);
     installServerFile(install.cTemplateFileA, install, "Bentley_Platforms_Template");
     installServerFile(install.cVersionFileA, install, "Version");
     char platform[MAX_PATH];
     qxData_wideToCp1252Field(platform, sizeof platform, InstallPlatform().text);
-    serverSetup_getDefaultServerMenuFile(fallback, SERVERSETUP_SERVER_DIR_VAR, install.cServerDirA, platform);
-    qxConfig_getExpandedWithDefaultA(install.cMenuFileA, "QUILLMARSH_MENU_FILE", fallback, nullptr, 0, false, false,
-                                     false, SERVERSETUP_MAX_PATH);
+    if (serverSetup_getDefaultServerMenuFile(fallback, SERVERSETUP_SERVER_DIR_VAR, install.cServerDirA, platform) != 0)
+        fallback[0] = 0;
+    installPathFromVariable(install.cMenuFileA, "QUILLMARSH_MENU_FILE", fallback);
 
     wchar_t version[SERVERSETUP_MAX_VALUE + 1];
     install.cServerVersionA[0] = 0;
@@ -493,7 +511,17 @@ int serverConfig_configure(bool silent)
         wchar_t serverVersion[SERVERSETUP_MAX_VALUE + 1];
         serverSetup_getDefaultVersionName(serverVersion, ADMIN_SERVER_VERSION_VAR_W, serverBin, nullptr);
         installSetField(install.cServerVersionA, sizeof install.cServerVersionA, serverVersion, ADMIN_MAX_VERSION);
-        serverSetup_getClientConfigFile(install.cClientConfigFileA, install.cClientDirA);
+        if (serverSetup_getClientConfigFile(install.cClientConfigFileA, install.cClientDirA) != QX_SUCCESS)
+        {
+            /* a cut name would write another file */
+            errorMsg_logMessageV(-120, MSGBOX_ICON_CRITICAL, false,
+                                 TEXT("The client configuration file below the 'Quillmarsh Client Path':\n\n '%hs'")
+                                 TEXT("\n\ncannot be named: its path would be longer than %d characters. Please ")
+                                 TEXT("choose a shorter folder."),
+                                 install.cClientDirA, SERVERSETUP_MAX_PATH);
+            silent = false;
+            continue;
+        }
 
         const InstallStep step = installWriteClientConfig(install);
         if (step == InstallStep::Failed)
@@ -512,8 +540,7 @@ int serverConfig_configure(bool silent)
         {
             char configFile[SERVERSETUP_MAX_PATH + 1];
             std::snprintf(configFile, sizeof configFile, "%s", install.cConfigFileA);
-            qxConfig_getExpandedWithDefaultA(install.cConfigFileA, "_QUILLMARSH_CONFIG_FILE", configFile, nullptr, 0,
-                                             false, false, false, SERVERSETUP_MAX_PATH);
+            installPathFromVariable(install.cConfigFileA, "_QUILLMARSH_CONFIG_FILE", configFile);
             serverConfig_readAdminConfig(InstallWide(install.cConfigFileA).text,
                                          InstallWide(install.cVersionFileA).text,
                                          InstallWide(install.cTemplateFileA).text, nullptr);

@@ -29,25 +29,53 @@
 #include "winBase.h"
 #include "winCrt.h"
 
+/* A path longer than the fields these names go to is refused, never cut: a cut path names
+   another file. Logged naming the whole path. */
+static int setupRefusePath(char* out, const std::string& path)
+{
+    out[0] = 0;
+    comLog_message(true, 0, TEXT("*** The path '%") QX_PRI_A TEXT("' is longer than %d characters: it is not used"),
+                   path.c_str(), SERVERSETUP_MAX_PATH);
+    return QX_ERROR;
+}
+
+int serverSetup_expandPath(char* out, const char* expression)
+{
+    if (!out || !expression)
+        return QX_ERROR;
+    /* one more than the field holds, to tell a path that reached it */
+    std::string expanded(2 * SERVERSETUP_MAX_PATH + 2, '\0');
+    if (qxConfig_expandNA(expanded.data(), expression, expanded.size() - 1) != QX_SUCCESS)
+    {
+        out[0] = 0;
+        return QX_ERROR;
+    }
+    expanded.resize(std::strlen(expanded.c_str()));
+    if (expanded.size() > SERVERSETUP_MAX_PATH)
+        return setupRefusePath(out, expanded);
+    std::memcpy(out, expanded.c_str(), expanded.size() + 1);
+    return QX_SUCCESS;
+}
+
 int serverSetup_getClientConfigFile(char* out, const char* clientDir)
 {
     if (!out)
         return 0;
-    char expression[2 * SERVERSETUP_MAX_PATH + 64];
+    std::string expression;
     if (clientDir)
     {
         /* room for the separator the folder may lack */
-        char folder[SERVERSETUP_MAX_PATH + 1];
-        std::snprintf(folder, SERVERSETUP_MAX_PATH, "%s", clientDir);
+        std::string folder(clientDir);
+        folder.resize(folder.size() + 2, '\0');
         if (folder[0])
-            qxFile_ensureLastDirSeparatorA(folder);
-        std::snprintf(expression, sizeof expression, "%sConfig\\$(%s).cfg", folder, SERVERSETUP_CURRENT_PLATFORM_VAR);
+            qxFile_ensureLastDirSeparatorA(folder.data());
+        expression = folder.c_str();
+        expression += std::string("Config\\$(") + SERVERSETUP_CURRENT_PLATFORM_VAR + ").cfg";
     }
     else
-        std::snprintf(expression, sizeof expression, "$(%s)Config\\$(%s).cfg", SERVERSETUP_CLIENT_DIR_VAR,
-                      SERVERSETUP_CURRENT_PLATFORM_VAR);
-    qxConfig_expandNA(out, expression, SERVERSETUP_MAX_PATH);
-    return 0;
+        expression = std::string("$(") + SERVERSETUP_CLIENT_DIR_VAR + ")Config\\$(" + SERVERSETUP_CURRENT_PLATFORM_VAR +
+                     ").cfg";
+    return serverSetup_expandPath(out, expression.c_str());
 }
 
 /* "$(dirVariable)<folder>\\name<extension>" while that variable is defined, else below dir */
@@ -58,10 +86,15 @@ static int setupServerFile(char* out, const char* dirVariable, const char* dir, 
         return 0;
     if (!name)
         name = "";
+    std::string path;
     if (dirVariable && qxConfig_getStringA(dirVariable, nullptr, 0) == QX_SUCCESS)
-        std::snprintf(out, SERVERSETUP_MAX_PATH + 1, "$(%s)%s\\%s%s", dirVariable, folder, name, extension);
+        path = std::string("$(") + dirVariable + ")";
     else
-        std::snprintf(out, SERVERSETUP_MAX_PATH + 1, "%s%s\\%s%s", dir ? dir : "", folder, name, extension);
+        path = dir ? dir : "";
+    path += std::string(folder) + "\\" + name + extension;
+    if (path.size() > SERVERSETUP_MAX_PATH)
+        return setupRefusePath(out, path);
+    std::memcpy(out, path.c_str(), path.size() + 1);
     return 0;
 }
 
@@ -567,7 +600,13 @@ void setupCheckApplConfigFile(Int32* step)
 int setupUpdateFromServer(const std::wstring& serverBin, const std::wstring& clientBin)
 {
     char clientConfig[SERVERSETUP_MAX_PATH + 1] = "";
-    serverSetup_getClientConfigFile(clientConfig, gSettings.dialog.install.cClientDirA);
+    /* the version is rewritten there after the copy: a file that cannot be named fails first */
+    if (serverSetup_getClientConfigFile(clientConfig, gSettings.dialog.install.cClientDirA) != QX_SUCCESS)
+    {
+        setupLog(0, L"WARNING: The client configuration file cannot be named below '%ls'",
+                 setupWide(gSettings.dialog.install.cClientDirA).c_str());
+        return QX_ERROR;
+    }
     return serverSetup_updateAppFiles(serverBin.c_str(), clientBin.c_str(), setupWide(clientConfig).c_str(), 1);
 }
 

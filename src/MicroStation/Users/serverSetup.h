@@ -12,13 +12,16 @@
 /* Longest path these helpers write, without the terminator. */
 #define SERVERSETUP_MAX_PATH 255
 
-/* The client configuration file of clientDir (at most 254 characters used, a separator
-   added), or of QUILLMARSH_CLIENT_DIR when clientDir is null, expanded; out holds
-   SERVERSETUP_MAX_PATH + 1 characters. Always 0. */
+/* The expression expanded whole into out of SERVERSETUP_MAX_PATH + 1 characters; QX_ERROR
+   (out empty) when it cannot be expanded or is longer (then logged). */
+int serverSetup_expandPath(char* out, const char* expression);
+/* The client configuration file of clientDir (a separator added), or of
+   QUILLMARSH_CLIENT_DIR when clientDir is null, expanded; out holds SERVERSETUP_MAX_PATH + 1
+   characters. 0; QX_ERROR (out empty) as serverSetup_expandPath. */
 int serverSetup_getClientConfigFile(char* out, const char* clientDir);
 /* The server configuration file called name, unexpanded: below $(dirVariable) while that
    variable is defined, else below dir; out holds SERVERSETUP_MAX_PATH + 1 characters.
-   Always 0. */
+   0 (also for a null out); QX_ERROR (out empty, logged) for a path longer than that. */
 int serverSetup_getDefaultServerConfigFile(char* out, const char* dirVariable, const char* dir, const char* name);
 
 /* The default folders, for the installation variables that cannot be read. Each always
@@ -40,7 +43,7 @@ int serverSetup_getDefaultClientPath(wchar_t* out, int size);
 
 /* The server menu file called name, unexpanded: "$(dirVariable)Menus/name.menu" while that
    variable is defined, else below dir; out holds SERVERSETUP_MAX_PATH + 1 characters.
-   Always 0. */
+   Statuses as serverSetup_getDefaultServerConfigFile. */
 int serverSetup_getDefaultServerMenuFile(char* out, const char* dirVariable, const char* dir, const char* name);
 /* The host's application configuration of the product, "$(_USTN_APPL)Quillmarsh.cfg"
    expanded; out holds SERVERSETUP_MAX_PATH + 1 characters. Always 0. */

@@ -53,9 +53,11 @@ void upgradeLog(int level, const wchar_t* format, ...)
 std::string upgradeAdminConfigFile()
 {
     char defaultFile[SERVERSETUP_MAX_PATH + 1], configFile[SERVERSETUP_MAX_PATH + 1] = "";
-    serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR, gSettings.dialog.install.cServerDirA,
-                                           "Global Configuration");
-    if (qxConfig_getExpandedWithDefaultA(configFile, "_QUILLMARSH_CONFIG_FILE", defaultFile, nullptr,
+    /* a default that cannot be named whole is no default */
+    const bool named = serverSetup_getDefaultServerConfigFile(defaultFile, SERVERSETUP_SERVER_DIR_VAR,
+                                                              gSettings.dialog.install.cServerDirA,
+                                                              "Global Configuration") == 0;
+    if (qxConfig_getExpandedWithDefaultA(configFile, "_QUILLMARSH_CONFIG_FILE", named ? defaultFile : nullptr, nullptr,
                                          CFGVAR_LEVEL_User, false, false, false, SERVERSETUP_MAX_PATH) != QX_SUCCESS)
         return std::string();
     return configFile;
@@ -144,9 +146,10 @@ int serverConfig_checkForNewerServerVersions()
     case 2:
     {
         char clientConfig[SERVERSETUP_MAX_PATH + 1] = "";
-        serverSetup_getClientConfigFile(clientConfig, install.cClientDirA);
         install.bCheckServerUpdates = false;
-        mdlSystem_rewriteCfgVarFile(upgradeWide(clientConfig).c_str(), UPGRADE_CHECK_SERVER_VAR, L"0");
+        /* a client file that cannot be named is not written (logged); the choice holds for this run */
+        if (serverSetup_getClientConfigFile(clientConfig, install.cClientDirA) == 0)
+            mdlSystem_rewriteCfgVarFile(upgradeWide(clientConfig).c_str(), UPGRADE_CHECK_SERVER_VAR, L"0");
         break;
     }
     default:
@@ -177,8 +180,11 @@ int serverConfig_upgradeServerVersion(char* currentVersion, const char* newVersi
     const std::wstring version = upgradeWide(currentVersion);
     std::wstring configFile = upgradeWide(upgradeAdminConfigFile().c_str());
     char versionName[SERVERSETUP_MAX_PATH + 1], versionFileA[SERVERSETUP_MAX_PATH + 1] = "";
-    serverSetup_getDefaultServerConfigFile(versionName, SERVERSETUP_SERVER_DIR_VAR, install.cServerDirA, "Version");
-    qxConfig_expandNA(versionFileA, versionName, SERVERSETUP_MAX_PATH);
+    /* a file that cannot be named whole stays empty: its rewrite fails and is asked about */
+    const int named =
+        serverSetup_getDefaultServerConfigFile(versionName, SERVERSETUP_SERVER_DIR_VAR, install.cServerDirA, "Version");
+    if (named == 0)
+        serverSetup_expandPath(versionFileA, versionName);
     upgradeLog(1, L"Found config file at '%ls'", configFile.c_str());
 
     int result = 0;

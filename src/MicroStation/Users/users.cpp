@@ -318,10 +318,22 @@ int users_readPasswordFile(QXLIB_LINKEDLISTNODE* list, const WChar* path)
 static void usersFilePath(TChar (&path)[MAXFILELENGTH])
 {
     path[0] = 0;
-    if (qxConfig_getString(TEXT("_QUILLMARSH_USERS_FILE"), path, MAXFILELENGTH - 1) != 0)
+    /* a value longer than the buffer names no file (the reader logs it): neither its cut
+       name nor the default stands in for the file meant */
+    const int named = qxConfig_getString(TEXT("_QUILLMARSH_USERS_FILE"), path, MAXFILELENGTH - 1);
+    if (named == QXCONFIG_VALUE_CUT)
+        path[0] = 0;
+    else if (named != 0)
     {
         TChar server[MAXFILELENGTH] = TEXT(""), folder[MAXFILELENGTH];
-        qxConfig_getString(TEXT("QUILLMARSH_SERVER_DIR"), server, MAXFILELENGTH - 1);
+        const int found = qxConfig_getString(TEXT("QUILLMARSH_SERVER_DIR"), server, MAXFILELENGTH - 1);
+        if (found == QXCONFIG_VALUE_CUT)
+        {
+            path[0] = 0;
+            return;
+        }
+        if (found != QX_SUCCESS)
+            server[0] = 0;
         /* the server folder is usually given with its last separator */
         for (size_t n = qxTChar_strlen(server); n > 1 && (server[n - 1] == TEXT('/') || server[n - 1] == TEXT('\\')); --n)
             server[n - 1] = 0;
