@@ -1095,8 +1095,11 @@ int checkComponent(MSElementDescr* dscr, DgnModelRefP model, MSElementDescr* fir
     QXLIB_ELEMENTSYMBOLOGY& record = sComponentRecord;
     comSymb_readWholeFromElement(dscr, &dscr->el, filePos, model, &record, QXSYMB_READ_ALL);
     const UInt64 id = mdlElement_getID(&dscr->el);
-    char         name[REPORT_LIST_NAME_SIZE] = "";
-    WChar        description[REPORT_LIST_TEXT_SIZE] = L"";
+    /* texts up to their terminator: every stop would clear them whole */
+    char  name[REPORT_LIST_NAME_SIZE];
+    WChar description[REPORT_LIST_TEXT_SIZE];
+    name[0] = 0;
+    description[0] = 0;
     tally->keyFor(&record);
     if (find)
     {
@@ -1320,8 +1323,11 @@ struct ScanRun
         const bool orphan = cell && qxElm_isOrphanCell(&row->el);
         const bool cellLike = cell || type == SHAREDCELL_DEF_ELM || type == SHARED_CELL_ELM;
         const UInt64 id = mdlElement_getID(&row->el);
-        char  name[kScanNameSize] = "";
-        WChar description[REPORT_LIST_TEXT_SIZE] = L"";
+        /* texts up to their terminator: every stop would clear them whole */
+        char  name[kScanNameSize];
+        WChar description[REPORT_LIST_TEXT_SIZE];
+        name[0] = 0;
+        description[0] = 0;
         bool  components = false;
         tally.keyFor(record.get());
         if (QXLIB_SYMBOLOGYFEATURE* hit = firstMatchOfKeyed(symbology))
