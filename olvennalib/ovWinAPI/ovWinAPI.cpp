@@ -53,8 +53,12 @@ long ovWinAPI_fileGetSystem32AppDataPath(wchar_t* path, int native)
         return specialFolder(path, CSIDL_SYSTEM);
     wchar_t windows[MAX_PATH + 16];
     long hr = specialFolder(windows, CSIDL_WINDOWS);
-    if (hr == 0)
-        std::swprintf(path, MAX_PATH, L"%ls\\Sysnative", windows);
+    /* a folder cut short is another folder: none rather than part of one */
+    if (hr == 0 && std::swprintf(path, MAX_PATH, L"%ls\\Sysnative", windows) < 0)
+    {
+        path[0] = 0;
+        return OVWINAPI_ERROR;
+    }
     return hr;
 }
 

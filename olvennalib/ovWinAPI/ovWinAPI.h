@@ -14,7 +14,8 @@
 long ovWinAPI_fileGetAllUsersAppDataPath(wchar_t* path);
 long ovWinAPI_fileGetUserAppDataPath(wchar_t* path);
 long ovWinAPI_fileGetProgramFilesPath(wchar_t* path);
-/* The system folder; with native set, the Windows folder followed by "\Sysnative". */
+/* The system folder; with native set, the Windows folder followed by "\Sysnative".
+   0; the system's failure; OVWINAPI_ERROR (path empty) for a path that MAX_PATH does not hold. */
 long ovWinAPI_fileGetSystem32AppDataPath(wchar_t* path, int native);
 /* The computer's DNS host name; empty output on failure. */
 int  ovWinAPI_getComputerNameA(char* name);

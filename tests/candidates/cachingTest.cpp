@@ -4,6 +4,7 @@
 // the same with keeping on (twice, the second time from what was kept; with and without the
 // forest indexed by element type and library lookups kept for the scan) and off. What a
 // scan keeps of level names and library lookups is gone with it.
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -1312,6 +1313,170 @@ TEST_F(MatchCaching, ALevelRenamedInAResumedRunIsReadByItsNewNameWhenTheHookHear
     comSymb_dropKeptForestIndex();
 }
 
+/* A drawing of far more levels than the scan first keeps names for: the kept names grow
+   while each level is read, and every name is the one a read keeping nothing gives. A
+   level renamed between scans, at a stop of a resumed run or inside its scan (the add-in's
+   hook hearing it) is read by its new name, whether its name was kept before the growth
+   (a low id) or after it. */
+TEST_F(MatchCaching, ManyLevelsAreReadByTheirNamesWhileTheKeptNamesGrowAndAfterRenames)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    SystemCallback::SetLevelChangeFunction(mainHooks_levelChange);
+    comSymb_setLevelEventsHeard(true);
+    std::vector<LevelId> many;
+    for (int i = 0; i < 1040; ++i)
+    {
+        LevelId id = 0;
+        ASSERT_EQ(SUCCESS, mdlLevel_create(model, (L"Many_" + std::to_wstring(i)).c_str(), UInt32(3000 + i), &id));
+        many.push_back(id);
+    }
+    const auto readName = [&](LevelId id) {
+        char name[512] = {};
+        comSymb_readLevelNameFromId(name, sizeof name, id, model);
+        return std::string(name);
+    };
+    const auto plainNames = [&] {
+        comSymb_setMatchCaching(false);
+        std::vector<std::string> names;
+        for (LevelId id : many)
+            names.push_back(readName(id));
+        comSymb_setMatchCaching(true);
+        return names;
+    };
+    static const char key[] = "many levels";
+    /* every level read three rounds over in the scope of a resumed run; inside runs after
+       the first round */
+    const auto scanNames = [&](bool stop, const std::function<void()>& inside) {
+        ComSymbForestScope       forestScope(key, sizeof key);
+        ComSymbScanScope         scan(forest.head);
+        std::vector<std::string> names;
+        for (int round = 0; round < 3; ++round)
+        {
+            names.clear();
+            for (LevelId id : many)
+                names.push_back(readName(id));
+            if (round == 0 && inside)
+                inside();
+        }
+        if (stop)
+            comSymb_keepForestIndex();
+        return names;
+    };
+    EXPECT_EQ(plainNames(), scanNames(false, nullptr));
+    struct Case
+    {
+        const char* when;
+        size_t      level;
+    };
+    const Case cases[] = {{"between scans", 3},   {"between scans", 1000}, {"at a stop", 5},
+                          {"at a stop", 1001},    {"in the scan", 7},      {"in the scan", 1002}};
+    int renames = 0;
+    for (const Case& c : cases)
+    {
+        const std::string  when = c.when;
+        const std::wstring renamed = L"Renamed_" + std::to_wstring(++renames);
+        const auto         rename = [&] { ASSERT_EQ(SUCCESS, mdlLevel_setName(model, many[c.level], renamed.c_str())); };
+        std::vector<std::string> scanned;
+        if (when == "between scans")
+        {
+            scanNames(false, nullptr);
+            rename();
+            scanned = scanNames(false, nullptr);
+        }
+        else if (when == "at a stop")
+        {
+            scanNames(true, nullptr);
+            rename();
+            scanned = scanNames(false, nullptr);
+        }
+        else
+        {
+            scanNames(true, nullptr);
+            scanned = scanNames(false, rename);
+        }
+        const std::vector<std::string> plain = plainNames();
+        EXPECT_EQ("Renamed_" + std::to_string(renames), plain[c.level]) << when;
+        EXPECT_EQ(plain, scanned) << when << ", level " << c.level;
+    }
+    SystemCallback::SetLevelChangeFunction(nullptr);
+    comSymb_setLevelEventsHeard(false);
+    comSymb_dropKeptForestIndex();
+}
+
+/* Range fields holding one text share its answers: each field still answers by its own
+   text and kind, whichever asked first and whichever was edited since, as the plain
+   matchers answer. */
+TEST_F(MatchCaching, RangeFieldsOfOneTextAnswerByTheirOwnTextAndKind)
+{
+    DgnModelRefP model = mdlModelRef_getActive();
+    enum Kind
+    {
+        Colour,
+        Weight,
+        Style,
+        Level
+    };
+    struct Step
+    {
+        int         field;   // 0 or 1
+        Kind        kind;
+        const char* range;
+        unsigned    number;    // colours and weights
+        const char* text;      // styles and levels
+        bool        expected;
+    };
+    const Step steps[] = {
+        /* a number's answer is not a level's of the same position */
+        {0, Colour, "100-101", 0, nullptr, false},
+        {1, Level, "100-101", 0, "Level 0", true},
+        {1, Level, "100-101", 0, "Level 3", false},
+        {0, Colour, "100-101", 100, nullptr, true},
+        /* shared, then one edited away, then the other edited to its new text */
+        {0, Colour, "1-3", 2, nullptr, true},
+        {1, Colour, "1-3", 2, nullptr, true},
+        {1, Colour, "1-3", 5, nullptr, false},
+        {1, Colour, "4-6", 5, nullptr, true},
+        {0, Colour, "1-3", 5, nullptr, false},
+        {0, Colour, "4-6", 2, nullptr, false},
+        {0, Colour, "4-6", 5, nullptr, true},
+        /* the same text as a weight and a style range */
+        {1, Weight, "4-6", 5, nullptr, true},
+        {0, Weight, "4-6", 2, nullptr, false},
+        {1, Style, "4-6", 0, "5", true},
+        {0, Style, "4-6", 0, "2", false},
+        {0, Level, "Level ?", 0, "Level 3", true},
+        {1, Level, "Level ?", 0, "Level 3", true},
+        {1, Level, "Level 2", 0, "Level 3", false},
+    };
+    char ranges[2][256] = {};
+    char level[1024] = {};
+    const auto answer = [&](const Step& s) {
+        char* range = ranges[s.field];
+        std::memset(range, 0, sizeof ranges[0]);
+        std::strcpy(range, s.range);
+        std::memset(level, 0, sizeof level);
+        if (s.kind == Level)
+            std::strcpy(level, s.text);
+        const std::wstring style = s.text ? std::wstring(s.text, s.text + std::strlen(s.text)) : L"";
+        switch (s.kind)
+        {
+        case Colour: return comSymb_matchColourInRangeField(range, sizeof ranges[0], s.number);
+        case Weight: return comSymb_matchWeightInRangeField(range, sizeof ranges[0], s.number);
+        case Style: return comSymb_matchStyleInRangeField(range, sizeof ranges[0], style.c_str());
+        default: return comSymb_matchLevelInRangeField(range, sizeof ranges[0], level, sizeof level, model);
+        }
+    };
+    for (bool keeping : {false, true})
+    {
+        comSymb_setMatchCaching(keeping);   // nothing kept from before
+        ComSymbElementScope scope;
+        for (const Step& s : steps)
+            EXPECT_EQ(s.expected, answer(s)) << (keeping ? "kept: " : "plain: ") << "field " << s.field << " "
+                                             << s.range << " kind " << s.kind;
+    }
+    comSymb_setMatchCaching(true);
+}
+
 /* the level ids a scan kept by code are gone with it: after two levels' codes move between
    scans, a cell is still named by the level of its lowest code */
 TEST_F(MatchCaching, LevelCodesMovedBetweenScansNameCellsByTheirNewLevels)
@@ -1645,6 +1810,173 @@ TEST_F(MatchCaching, AListAfterAListKeepsItsLookupsWhileWhatTheyCameFromStands)
         EXPECT_EQ(afresh(), now) << c.name;
     }
     std::filesystem::remove(cells / "extra.cel");
+}
+
+/* The answers a list's scores keep for a pair of names (a cell name against its pattern,
+   the partial scores of cell and level names) are kept from list to list: each later list
+   scores as with nothing kept when the next element has other names, when the wildcard level
+   changes, and when a feature's required cell or level name is edited in place, also to a
+   name that differs from the element's in case alone or in length. */
+TEST_F(MatchCaching, NameAnswersKeptFromListToListAreThoseMadeAfresh)
+{
+    foresttest::Forest      own;
+    QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(own.table("CELLS"), "Group");
+    auto                    dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+    std::vector<QXLIB_SYMBOLOGYFEATURE*> features;
+    const char* const patterns[] = {"DOOR_1", "DOOR_?", "^DOOR_[2-9]$", "DOOR_3*", "WINDOW"};
+    for (int i = 0; i < 10; ++i)
+    {
+        cachingFeature(*dialog, 3);   // a cell named by a pattern
+        dialog->checks.iLevelRange = 0;
+        std::strcpy(dialog->required.cCellNameA, patterns[i % 5]);
+        std::snprintf(dialog->required.cLevelNameA, sizeof dialog->required.cLevelNameA, "Level %d", i % 3);
+        features.push_back(foresttest::Forest::add(group, ""));
+        features.back()->dialog = *dialog;
+    }
+    own.renumber();
+    std::vector<const QXLIB_ELEMENTSYMBOLOGY*> cells;
+    for (const auto& r : records)
+        if (r->iElementType == CELL_HEADER_ELM)
+            cells.push_back(r.get());
+    ASSERT_GE(cells.size(), 4u);
+
+    auto scores = [&](const QXLIB_ELEMENTSYMBOLOGY* e) {
+        std::vector<Int32>    out;
+        QXLIB_LINKEDLISTNODE* list = flatList_createList(own.head, QXFEATURE_TYPE_Cell);
+        gSettings.dialog.conform.elementSymbology = *e;
+        FLATLIST_SCORING scoring;
+        flatList_beginScoring(&scoring, e);
+        for (QXLIB_LINKEDLISTNODE* n = list ? list->next : nullptr; n; n = n->next)
+        {
+            auto* m = static_cast<QXLIB_FLATFEATURE*>(n->member);
+            flatListFunc_getAdvancedMatchScoreFor(m, &scoring);
+            out.insert(out.end(), {m->score.iMatches, m->score.iMismatches, m->score.iScore});
+        }
+        flatList_destroyList(&list);
+        return out;
+    };
+    auto afresh = [&](const QXLIB_ELEMENTSYMBOLOGY* e) {
+        comSymb_setMatchCaching(false);
+        std::vector<Int32> out = scores(e);
+        comSymb_setMatchCaching(true);
+        return out;
+    };
+    const std::string elementLevel = cells[0]->cLevelNameA;
+    std::string       shouted = elementLevel;
+    for (char& ch : shouted)
+        ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    const struct
+    {
+        const char*           name;
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing changed", [] {}},
+        {"the wildcard level changed", [] { gSettings.config.iWildcardType = 1; }},
+        {"the wildcard level changed back", [] { gSettings.config.iWildcardType = 4; }},
+        {"a required cell name edited", [&] { std::strcpy(features[0]->dialog.required.cCellNameA, "DOOR_2"); }},
+        {"a pattern edited", [&] { std::strcpy(features[1]->dialog.required.cCellNameA, "WIN*"); }},
+        {"a required level edited to the element's in other case",
+         [&] { std::strcpy(features[2]->dialog.required.cLevelNameA, shouted.c_str()); }},
+        {"a required level edited to a longer name",
+         [&] { std::strcpy(features[3]->dialog.required.cLevelNameA, (elementLevel + "0").c_str()); }},
+        {"a required level edited to the element's",
+         [&] { std::strcpy(features[4]->dialog.required.cLevelNameA, elementLevel.c_str()); }},
+    };
+    for (const auto& c : cases)
+    {
+        c.change();
+        for (const QXLIB_ELEMENTSYMBOLOGY* e : cells)
+        {
+            const std::vector<Int32> kept = scores(e);
+            EXPECT_EQ(afresh(e), kept) << c.name << ": cell " << e->cCellNameA << " on " << e->cLevelNameA;
+        }
+    }
+}
+
+/* A ByLevel colour, weight or line style, the feature's or the element's, is scored by its
+   level's symbology, whichever comparisons read the level: a list scored after the levels'
+   symbology changed scores otherwise, and each list as with nothing kept. */
+TEST_F(MatchCaching, AByLevelValueIsScoredByItsLevelsSymbology)
+{
+    const QXLIB_ELEMENTSYMBOLOGY* line = nullptr;
+    for (const auto& r : records)
+        if (r->iElementType == LINE_STRING_ELM && std::strcmp(r->cLevelNameA, "Level 1") == 0)
+            line = r.get();
+    ASSERT_NE(line, nullptr);
+    for (int i = 0; i < 256; ++i)   // colours apart by their RGB
+        gSettings.colourTable[mainSettings_colourTablePosition(UInt32(i))] = RgbColorDef{UInt8(i), UInt8(i), UInt8(i)};
+    const UInt32 byLevel = 0xFFFFFFFFu;
+    const struct
+    {
+        const char* name;
+        UInt32      colour, weight;   // the feature's
+        const char* style;
+        UInt32      elementColour, elementWeight;
+    } cases[] = {
+        {"the feature's colour", byLevel, 1, "1", 5, 2},
+        {"the element's colour", 3, 1, "1", byLevel, 2},
+        {"the feature's weight", 3, byLevel, "1", 5, 2},
+        {"the element's weight", 3, 1, "1", 5, byLevel},
+        {"the feature's style", 3, 1, "ByLevel", 5, 2},
+    };
+    DgnModelRefP model = mdlModelRef_getActive();
+    for (const auto& c : cases)
+    {
+        foresttest::Forest      own;
+        QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(own.table("LINES"), "Group");
+        auto                    dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+        for (int i = 0; i < 3; ++i)
+        {
+            cachingFeature(*dialog, 0);   // a line on "Level 0"
+            dialog->checks.iColourRange = dialog->checks.iWeightRange = dialog->checks.iStyleRange = 0;
+            dialog->required.iColour = c.colour;
+            dialog->required.iWeight = c.weight;
+            std::strcpy(dialog->required.cLineStyleA, c.style);
+            std::snprintf(dialog->required.cLevelNameA, sizeof dialog->required.cLevelNameA, "Level %d", i);
+            foresttest::Forest::add(group, "")->dialog = *dialog;
+        }
+        own.renumber();
+        QXLIB_ELEMENTSYMBOLOGY element = *line;
+        element.iColour = c.elementColour;
+        element.iWeight = c.elementWeight;
+        std::strcpy(element.cLineStyleA, "2");
+
+        auto scores = [&] {
+            std::vector<Int32>    out;
+            QXLIB_LINKEDLISTNODE* list = flatList_createList(own.head, QXFEATURE_TYPE_Linear);
+            gSettings.dialog.conform.elementSymbology = element;
+            FLATLIST_SCORING scoring;
+            flatList_beginScoring(&scoring, &element);
+            for (QXLIB_LINKEDLISTNODE* n = list ? list->next : nullptr; n; n = n->next)
+            {
+                auto* m = static_cast<QXLIB_FLATFEATURE*>(n->member);
+                flatListFunc_getAdvancedMatchScoreFor(m, &scoring);
+                out.insert(out.end(), {m->score.iMatches, m->score.iMismatches, m->score.iScore});
+            }
+            flatList_destroyList(&list);
+            return out;
+        };
+        auto afresh = [&] {
+            comSymb_setMatchCaching(false);
+            std::vector<Int32> out = scores();
+            comSymb_setMatchCaching(true);
+            return out;
+        };
+        auto paint = [&](UInt32 colour, Int32 style, UInt32 weight) {
+            for (LevelId id : {levels[0], levels[1], levels[2]})
+            {
+                ASSERT_EQ(SUCCESS, mdlLevel_setSymbology(model, id, &colour, &style, &weight));
+                mainHooks_levelChange(model, id, LEVEL_CHANGE_ATTRIBUTE);
+            }
+        };
+        paint(5, 2, 2);   // as the element's own values
+        const std::vector<Int32> near = scores();
+        EXPECT_EQ(afresh(), near) << c.name;
+        paint(200, 6, 30);
+        const std::vector<Int32> far = scores();
+        EXPECT_EQ(afresh(), far) << c.name;
+        EXPECT_NE(near, far) << c.name << " is scored by its level's symbology";
+    }
 }
 
 /* A candidate list's scores keep what they read of levels for that list only: a level

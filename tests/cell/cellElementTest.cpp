@@ -266,3 +266,43 @@ TEST_F(Elements, ModelsByPositionAndId)
 }
 
 } // namespace
+
+namespace {
+
+// A cell name longer than any cell's is looked for whole: cut, it found the cell of the
+// 511-character name, and placed that one.
+TEST_F(CellFiles, ACellNameLongerThanAnyCellsFindsNothing)
+{
+    const std::wstring longest(511, L'C');
+    writeLibrary(cells / "long.cel", {{longest.c_str(), true}});
+    openDrawing();
+    ASSERT_EQ(0, qxCell_attachLibrary(nullptr, L"long.cel", nullptr, false, false));
+    struct Case
+    {
+        std::wstring name;
+        bool         found;
+    } cases[] = {
+        {longest, true},
+        {longest + L"X", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name.size());
+        EXPECT_EQ(c.found, qxCell_existsInLibrary(c.name.c_str()));
+        DgnFileP library = nullptr;
+        EXPECT_EQ(c.found ? 0 : MDLERR_NOTFOUND, qxCell_findCell(c.name.c_str(), &library, CELL_SEARCH_ACTIVE));
+        EXPECT_EQ(c.found, library != nullptr);
+        UInt32 definition = 0;
+        DgnModelRefP model = nullptr;
+        EXPECT_EQ(c.found, qxCell_findCellExt(c.name.c_str(), nullptr, CELL_SEARCH_ACTIVE, true, &definition, &model,
+                                              SHAREDCELL_SEARCH_ACTIVE) == 0);
+        MSElementDescr* cell = nullptr;
+        DPoint3d origin{0, 0, 0};
+        EXPECT_EQ(c.found ? 0 : QX_ERROR,
+                  qxCell_getElmDscr(&cell, c.name.c_str(), &origin, nullptr, nullptr, 0, false, false, false));
+        EXPECT_EQ(c.found, cell != nullptr);
+        mdlElmdscr_freeAll(&cell);
+    }
+}
+
+} // namespace

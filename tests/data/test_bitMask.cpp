@@ -35,12 +35,35 @@ protected:
     }
 };
 
-TEST_F(BitMasks, TextFormIsCutToTheBuffer)
+// The text is whole or refused: cut at the buffer, "1,11" became "1,1", another set of bits.
+TEST_F(BitMasks, TextFormIsWholeOrRefused)
 {
     BitMaskP m = maskOf({0, 1, 2, 4});
-    EXPECT_EQ(L"1-3,5", text(m, 1));
-    EXPECT_EQ(L"0-2,4", text(m, 0));
-    EXPECT_EQ(L"1-3", text(m, 1, 4));
+    BitMaskP apart = maskOf({0, 10});
+    struct Case
+    {
+        BitMaskP     mask;
+        UInt32       base;
+        int          size;
+        int          status;
+        std::wstring text;
+    } cases[] = {
+        {m, 1, 64, 0, L"1-3,5"},
+        {m, 0, 64, 0, L"0-2,4"},
+        {m, 1, 6, 0, L"1-3,5"},      // fits exactly
+        {m, 1, 5, QX_ERROR, L""},    // one over
+        {m, 1, 4, QX_ERROR, L""},
+        {apart, 1, 5, 0, L"1,11"},
+        {apart, 1, 4, QX_ERROR, L""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text + L" in " + std::to_wstring(c.size));
+        WChar buffer[64] = L"unchanged";
+        EXPECT_EQ(c.status, qxBitMask_getAsString(buffer, c.size, c.mask, c.base));
+        EXPECT_EQ(c.text, buffer);
+    }
+    mdlBitMask_free(&apart);
     WChar buffer[8] = L"kept";
     EXPECT_EQ(QX_ERROR, qxBitMask_getAsString(nullptr, 8, m, 1));
     EXPECT_EQ(QX_ERROR, qxBitMask_getAsString(buffer, 0, m, 1));

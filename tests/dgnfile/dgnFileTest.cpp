@@ -298,6 +298,40 @@ TEST_F(DgnFiles, OpeningAFileActivatesTheNamedModelEvenWhenTheFileIsOpen)
     EXPECT_EQ(QX_ERROR, qxDgnFile_openDesignAndModel(nullptr, L"Design"));
 }
 
+// A model name one past the longest a model can have is refused whole: cut, it named the
+// model of the 511-character name and opened that one.
+TEST_F(DgnFiles, AModelNameLongerThanAnyModelsOpensNothing)
+{
+    const std::wstring longest(511, L'M');
+    const std::wstring oneOver = longest + L"X";
+    writeFile("long.dgn", {{longest.c_str(), false}});
+    const std::wstring file = path("long.dgn");
+    struct Case
+    {
+        std::wstring model;
+        bool         succeeds;
+        const wchar_t* activeFile;
+    } cases[] = {
+        {longest, true, L"long.dgn"},
+        {oneOver, false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.model.size());
+        mdlSystem_closeDesignFile();
+        EXPECT_EQ(c.succeeds, qxDgnFile_openDesignAndModel(file.c_str(), c.model.c_str()) == 0);
+        wchar_t name[MAXFILELENGTH] = L"";
+        if (c.activeFile)
+        {
+            EXPECT_EQ(0, qxDgnFile_getActiveDgnName(name, false));
+            EXPECT_STREQ(c.activeFile, name);
+            EXPECT_TRUE(qxDgnFile_isModelActive(longest.c_str()));
+        }
+        else
+            EXPECT_NE(0, qxDgnFile_getActiveDgnName(name, false)) << name;
+    }
+}
+
 TEST_F(DgnFiles, UnitsAccuracyFromTheLinearPrecisionCode)
 {
     openSite();

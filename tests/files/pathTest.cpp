@@ -67,6 +67,49 @@ TEST(FilePaths, BuildNameDropsQuotesAroundTheFolder)
     EXPECT_STREQ("/data/plan.dgn", outA);
 }
 
+// A joined path is whole or refused: the host cut it at its buffer, and the cut path named
+// another file with status 0.
+TEST(FilePaths, BuiltNamesFitWholeOrAreRefused)
+{
+    const std::string folder = "/" + std::string(900, 'd') + "/";   // 902 characters
+    struct Case
+    {
+        const char* device;
+        std::string directory, name;
+        const char* extension;
+        bool        fits;
+    } cases[] = {
+        {nullptr, folder, std::string(1023 - 902 - 4, 'n'), "dgn", true},    // 1023
+        {nullptr, folder, std::string(1024 - 902 - 4, 'n'), "dgn", false},
+        {"C", folder.substr(0, 901), std::string(1023 - 904 - 4, 'n'), ".dgn", true},   // ':' and '/' added
+        {"C", folder.substr(0, 901), std::string(1024 - 904 - 4, 'n'), ".dgn", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name.size());
+        TChar out[MAXFILELENGTH];
+        qxTChar_strcpy(out, T("before").c_str());
+        EXPECT_EQ(c.fits ? 0 : 32768, qxFile_buildName(out, c.device ? T(c.device).c_str() : nullptr,
+                                                       T(c.directory.c_str()).c_str(), T(c.name.c_str()).c_str(),
+                                                       T(c.extension).c_str()));
+        const TString got = out;
+        EXPECT_EQ(c.fits ? 1023u : 0u, got.size());
+        if (c.fits)
+            EXPECT_EQ(T(c.name.c_str()), got.substr(got.rfind(TChar('/')) + 1, c.name.size()));
+    }
+    struct CaseA
+    {
+        std::string name;
+        bool        fits;
+    } casesA[] = {{std::string(255 - 6 - 4, 'n'), true}, {std::string(256 - 6 - 4, 'n'), false}};
+    for (const CaseA& c : casesA)
+    {
+        char outA[256] = "before";
+        EXPECT_EQ(c.fits ? 0 : 32768, qxFile_buildNameA(outA, nullptr, "/data/", c.name.c_str(), "dgn"));
+        EXPECT_EQ(c.fits ? "/data/" + c.name + ".dgn" : std::string(), outA);
+    }
+}
+
 TEST(FilePaths, SeparatorsAndParents)
 {
     TChar path[64];

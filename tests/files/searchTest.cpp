@@ -2,6 +2,7 @@
 // lists, over a temporary folder reached as drive Q:.
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 #include "streams/streamFixture.h"
@@ -162,6 +163,50 @@ TEST_F(Search, FindAlongPathsAndFolders)
     EXPECT_EQ(32768, qxFile_find(nullptr, nullptr, nullptr, nullptr));
 }
 
+// A found path is given whole or not at all: cut at the buffer, it named another file.
+TEST_F(Search, AFoundPathLongerThanItsBufferIsRefused)
+{
+    // Q:/ and four folders of 200 characters: 807 characters before a file's name
+    std::string deep = "Q:/";
+    std::filesystem::path native = dir;
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::string folder(200, char('d' + i));
+        deep += folder + "/";
+        native /= folder;
+    }
+    std::filesystem::create_directories(native);
+    const std::string fits(1023 - deep.size(), 'f'), over(1024 - deep.size(), 'f');
+    for (const std::string* name : {&fits, &over})
+        std::ofstream(native / *name) << "data";
+    const std::string folderFits = deep + std::string(1023 - deep.size(), 'g');
+    const std::string folderOver = deep + std::string(1024 - deep.size(), 'g');
+    std::filesystem::create_directories(native / std::string(1023 - deep.size(), 'g'));
+    std::filesystem::create_directories(native / std::string(1024 - deep.size(), 'g'));
+    struct Case
+    {
+        std::string name, searchPath;
+        int         status;
+        std::string found;
+    } cases[] = {
+        {fits, deep, 0, deep + fits},
+        {over, deep, 32768, ""},
+        {folderFits, "", 0, folderFits},   // a folder found as itself
+        {folderOver, "", 32768, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name.size());
+        TChar found[MAXFILELENGTH];
+        qxTChar_strcpy(found, TEXT("before"));
+        EXPECT_EQ(c.status, qxFile_find(found, T(c.name).c_str(),
+                                        c.searchPath.empty() ? nullptr : T(c.searchPath).c_str(), nullptr));
+        EXPECT_EQ(T(c.found), TString(found));
+        EXPECT_EQ(0, qxFile_find(nullptr, T(c.name).c_str(), c.searchPath.empty() ? nullptr : T(c.searchPath).c_str(),
+                                 nullptr));   // nothing to hold: found whatever its length
+    }
+}
+
 TEST(FileRecords, HighestNumberAndOldest)
 {
     auto records = [](const Names& names) {
@@ -253,6 +298,29 @@ TEST_F(Search, RelativePathsByVariable)
     EXPECT_EQ(T("Q:/b/z.dat"), TString(full));
     EXPECT_EQ(32768, qxFile_resolveRelativePathByVariable(full, folder, T("none.dgn").c_str(), T("QMTEST_SEARCH").c_str()));
     EXPECT_EQ(32768, qxFile_resolveRelativePathByVariable(full, folder, T("plan.dgn").c_str(), T("QMTEST_UNDEFINED").c_str()));
+}
+
+// A resolved path is whole or refused: the host cut it to the caller's size and the cut path
+// came back with status 0.
+TEST_F(Search, AResolvedPathLongerThanItsBufferIsRefused)
+{
+    const int size = 64;
+    struct Case
+    {
+        std::string relative;
+        int         status;
+    } cases[] = {
+        {std::string(size - 1 - 5, 'r'), 0},   // "Q:/a/" and the name: 63 characters
+        {std::string(size - 5, 'r'), 32768},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.relative.size());
+        TChar out[size + 8];
+        qxTChar_strcpy(out, TEXT("before"));
+        EXPECT_EQ(c.status, qxFile_resolveRelativePath(out, size, T(c.relative).c_str(), T("Q:/a/").c_str()));
+        EXPECT_EQ(c.status == 0 ? T("Q:/a/" + c.relative) : TString(), TString(out));
+    }
 }
 
 TEST_F(Search, ShortenedPathsFoundAgain)

@@ -86,6 +86,37 @@ TEST_F(LevelFiles, UnknownIdWritesItsNumber)
     EXPECT_STREQ("Door frames", nameA);
 }
 
+// The 8-bit name is the stored field's form, whole: it came in the host's multibyte form and
+// was cut at 510 bytes, so a name outside ASCII or of 511 characters never equalled the
+// feature's field.
+TEST_F(LevelFiles, EightBitNamesAreWholeWindows1252Fields)
+{
+    const std::wstring longest(511, L'L');
+    LevelId facade = 0, wide = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model, L"Fa\u00e7ade", 300, &facade));
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model, longest.c_str(), 301, &wide));
+    struct Case
+    {
+        LevelId     id;
+        unsigned    code;
+        std::string name;
+    } cases[] = {
+        {facade, 300, "Fa\xe7" "ade"},
+        {wide, 301, std::string(511, 'L')},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        char byId[512], byCode[512];
+        std::memset(byId, 'x', sizeof byId);
+        std::memset(byCode, 'x', sizeof byCode);
+        EXPECT_EQ(QX_SUCCESS, qxLevel_getNameFromIdA(byId, c.id, model, true, true));
+        EXPECT_EQ(QX_SUCCESS, qxLevel_getNameFromLevelCodeA(byCode, c.code, model, true, true));
+        EXPECT_EQ(c.name, std::string(byId, strnlen(byId, sizeof byId)));
+        EXPECT_EQ(c.name, std::string(byCode, strnlen(byCode, sizeof byCode)));
+    }
+}
+
 TEST_F(LevelFiles, NameListsReadIntoMasks)
 {
     struct Case

@@ -139,6 +139,39 @@ TEST_F(LineStyles, LevelStyleText)
     EXPECT_EQ(QX_ERROR, qxLevel_getStyleByLevelName(out, L"ByLevel", nullptr, 64, model3d));
 }
 
+// The ByLevel text of a level whose custom style name is long keeps the word ByLevel whole
+// within its size: cut at the end, "...  ByLeve" was no longer read as ByLevel.
+TEST_F(LineStyles, AByLevelTextKeepsTheWordWholeAndShortensTheName)
+{
+    const std::wstring name54 = L"Edge-" + std::wstring(49, L'e'), name55 = L"Boundary-" + std::wstring(46, L'n');
+    LevelId fits = 0, over = 0;
+    Int32 forty = 40, fortyOne = 41;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_LineStyle, 40, name54.c_str(), nullptr, 0));
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_LineStyle, 41, name55.c_str(), nullptr, 0));
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"Fits", LEVEL_NULL_CODE, &fits));
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"Over", LEVEL_NULL_CODE, &over));
+    ASSERT_EQ(SUCCESS, mdlLevel_setSymbology(model3d, fits, nullptr, &forty, nullptr));
+    ASSERT_EQ(SUCCESS, mdlLevel_setSymbology(model3d, over, nullptr, &fortyOne, nullptr));
+    struct Case
+    {
+        LevelId      level;
+        size_t       size;
+        std::wstring text;
+    } cases[] = {
+        {fits, 64, name54 + L"  ByLevel"},                   // 63 characters: whole
+        {over, 64, name55.substr(0, 54) + L"  ByLevel"},     // one over: the name gives way
+        {over, 20, name55.substr(0, 10) + L"  ByLevel"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        WChar out[80];
+        EXPECT_EQ(0, qxLineStyle_getByLevelText(out, c.size, c.level, model3d));
+        EXPECT_EQ(c.text, out);
+        EXPECT_TRUE(qxLineStyle_isByLevel(out));
+    }
+}
+
 class InputQueue : public ::testing::Test
 {
 protected:

@@ -189,6 +189,33 @@ TEST_F(TextStyles, ActiveByNameAndLineSpacing)
     EXPECT_EQ(0, qxText_getActiveLineSpaceType());
 }
 
+// A style's name is looked up whole: cut at 511 characters, a longer name found the style
+// named by its first 511 and made that one active.
+TEST_F(TextStyles, ALongNameFindsItsOwnStyleNotTheOneOfItsFirstCharacters)
+{
+    const std::wstring longest(511, L'S'), oneOver = longest + L"T";
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_TextStyle, 6, longest.c_str(), nullptr, 0));
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_addTableEntry(file, DGNTABLE_TextStyle, 7, oneOver.c_str(), nullptr, 0));
+    struct Case
+    {
+        std::wstring name;
+        UInt32       id;
+    } cases[] = {
+        {longest, 6},
+        {oneOver, 7},
+        {oneOver + L"U", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name.size());
+        EXPECT_EQ(c.id, qxTextStyle_getIdByName(c.name.c_str(), model3d, false));
+        qxTextStyle_setActiveNone();
+        EXPECT_EQ(c.id ? SUCCESS : MDLERR_NOTFOUND, qxTextStyle_setActiveByName(c.name.c_str(), nullptr, model3d, false));
+        DgnTextStyle* active = DgnTextStyle::GetActive();
+        EXPECT_EQ(c.id, active ? active->GetID() : 0u);
+    }
+}
+
 TEST_F(TextStyles, LibraryStyleIsCopiedIntoTheActiveFile)
 {
     std::wstring libPath = dgntest::wide(dir / "styles.dgnlib");

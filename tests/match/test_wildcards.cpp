@@ -176,6 +176,26 @@ TEST(Wildcards, SearchAndReplace)
     EXPECT_EQ(0x8000, qxStringMatch_replaceWithWildcards(nullptr, out, TEXT("a"), TEXT("b"), 1, true));
     EXPECT_STREQ(TEXT(""), out);
 
+    // a result longer than the 511 characters out holds is refused, not cut into another text
+    typedef std::basic_string<TChar> TString;
+    const TString half(255, TChar('h'));
+    const TString text = TEXT("A") + half;
+    struct Long { TString text, pattern, replacement; int level; int status; TString out; } longs[] = {
+        {text, TEXT("A*"), TEXT("B*") + half, 1, 0, TEXT("B") + half + half},   // 511: whole
+        {text, TEXT("A*"), TEXT("BC*") + half, 1, 0x8000, TString()},          // 512: refused
+        {text, text, TString(511, TChar('r')), 0, 0, TString(511, TChar('r'))},
+        {text, text, TString(512, TChar('r')), 0, 0x8000, TString()},
+        {TString(512, TChar('t')), TEXT("[t]*"), TEXT("x"), 2, 0x8000, TString()},   // the text kept
+    };
+    for (const Long& c : longs)
+    {
+        SCOPED_TRACE(c.replacement.size());
+        TChar longOut[512];
+        EXPECT_EQ(c.status, qxStringMatch_replaceWithWildcards(c.text.c_str(), longOut, c.pattern.c_str(),
+                                                               c.replacement.c_str(), c.level, true));
+        EXPECT_EQ(c.out, longOut);
+    }
+
     // the rest stays inside the text, also where the pattern before the wildcard is longer
     struct Expand { const TChar* pattern; const TChar* text; int level; int status; const TChar* out; size_t rest; } expansions[] = {
         {TEXT("AB*9"), TEXT("xABcde9"), 1, 0, TEXT("cde"), 6},

@@ -141,7 +141,7 @@ TEST_F(TempFiles, CrcOfTextFileIsThatOfItsLinesReadAsText)
     const UInt32 seed = 0x13572468;
     for (size_t size : {size_t(4096), size_t(65535), size_t(65536), size_t(65537), size_t(65536 * 3 + 41)})
         for (const char* ends : {"w", "n", "wnc", "dwwn"})
-            for (const auto [skipStart, skipEnd] : {std::pair{0, 0}, {1, 1}, {3, 0}, {0, 2}})
+            for (const auto& [skipStart, skipEnd] : {std::pair{0, 0}, {1, 1}, {3, 0}, {0, 2}})
             {
                 const std::string s = content(size, ends);
                 const std::string text = covered(s, skipStart, skipEnd);

@@ -164,16 +164,22 @@ TEST_F(MsgBox, ToggleBoxReturnsFourToggles)
     EXPECT_FALSE(shown[3]);
 }
 
+// A typed text longer than the value holds is not taken cut: OK warns and answers Cancel,
+// the value as it was.
 TEST_F(MsgBox, TextBoxReturnsTheTypedValueOnOK)
 {
-    const std::wstring longText(600, L'z');
-    struct Case { std::wstring typed; Int32 button; int answer; std::wstring result; } cases[] = {
-        {L"Roads and rails", 60000, 3, L"Roads and rails"},
-        {L"Ignored", 60001, 4, L"start"},
-        {longText, 60000, 3, longText.substr(0, 511)},
+    const std::wstring longest(511, L'z');
+    struct Case { std::wstring typed; Int32 button; int answer; std::wstring result; bool warned; } cases[] = {
+        {L"Roads and rails", 60000, 3, L"Roads and rails", false},
+        {L"Ignored", 60001, 4, L"start", false},
+        {longest, 60000, 3, longest, false},
+        {longest + L"z", 60000, 4, L"start", true},
+        {std::wstring(600, L'z'), 60000, 4, L"start", true},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.typed.size());
+        hostTesting::clearMessageBoxes();
         step(QXLIB_DIALOGID_MsgBoxText, [&](MSDialog*) {
             std::wstring shown;
             EXPECT_TRUE(hostTesting::getItemValue(&shown, 59002, RTYPE_Text, 59700));
@@ -185,6 +191,9 @@ TEST_F(MsgBox, TextBoxReturnsTheTypedValueOnOK)
         EXPECT_EQ(c.answer, qxDialogMsgBox_textOKCancel(value, nullptr, L"Name", L"Enter a name", L"Name:", nullptr,
                                                         nullptr, nullptr, nullptr, nullptr, 0));
         EXPECT_EQ(c.result, value);
+        ASSERT_EQ(c.warned ? 1u : 0u, hostTesting::messageBoxes().size());
+        if (c.warned)
+            EXPECT_NE(std::wstring::npos, hostTesting::messageBoxes()[0].text.find(L"longer than 511 characters"));
     }
 }
 

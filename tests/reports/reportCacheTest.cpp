@@ -79,6 +79,24 @@ TEST_F(ReportCache, CreateStartsAfreshAndDestroyKeepsTheRowSets)
                                      const_cast<wchar_t*>(L"jo")));
 }
 
+// A row set is written whole however long its text: cut at 2047 characters, a row number was
+// cut in two and the rows read back were others.
+TEST_F(ReportCache, ALongRowSetIsWrittenWhole)
+{
+    ASSERT_EQ(0, reportCache_create(const_cast<wchar_t*>(L"Weekly"), const_cast<wchar_t*>(L"Roads"),
+                                    const_cast<wchar_t*>(L"jo")));
+    const DICTIONARY_SETTINGS_REPORT_CACHE& c = gSettings.dialog.report.cache;
+    std::string rows;
+    for (UInt32 bit = 0; bit < 4000; bit += 2)   // rows 1, 3, ... 3999: about 9,000 characters
+    {
+        mdlBitMask_setBit(c.rowMasks[1][1], bit, true);
+        rows += (rows.empty() ? "" : ",") + std::to_string(bit + 1);
+    }
+    ASSERT_EQ(0, reportCache_destroy(const_cast<wchar_t*>(L"Weekly"), const_cast<wchar_t*>(L"Roads"),
+                                     const_cast<wchar_t*>(L"jo")));
+    EXPECT_NE(std::string::npos, readFile(cacheFile()).find("RowsConformed=\"" + rows + "\""));
+}
+
 TEST_F(ReportCache, WhatCannotBeUsedFails)
 {
     // names that would leave the cache folder, and no name

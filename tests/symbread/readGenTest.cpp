@@ -20,6 +20,7 @@
 #include "mdlColorTable.h"
 #include "mdlElmdscr.h"
 #include "mdlLevel.h"
+#include "qxData.h"
 #include "mdlModelRef.h"
 #include "mdlPattern.h"
 #include "mdlLineStyle.h"
@@ -826,6 +827,33 @@ TEST_F(ReadGen, LineStyleFieldsReadInAScanScopeEqualThoseReadAlone)
             EXPECT_EQ(0, std::memcmp(a.rgbColour, reused->rgbColour, sizeof a.rgbColour)) << n;
             EXPECT_EQ(a.iWeight, reused->iWeight) << n;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An element's level name is read in the form the feature's level field holds (Windows-1252,
+// whole), so the two compare equal: it came in the host's multibyte form, cut at 510 bytes.
+TEST_F(ReadGen, LevelNamesReadAsTheFeaturesFieldHoldsThem)
+{
+    const std::wstring names[] = {L"Fa\u00e7ade", std::wstring(511, L'L')};
+    for (const std::wstring& name : names)
+    {
+        SCOPED_TRACE(name.size());
+        LevelId level = 0;
+        ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, name.c_str(), LEVEL_NULL_CODE, &level));
+        auto el = line();
+        mdlElement_setProperties(el.get(), &level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        const UInt32 pos = mdlElement_addByModelRef(el.get(), model3d);
+        char feature[sizeof(QXLIB_ELEMENTSYMBOLOGY::cLevelNameA)];
+        qxData_wideToCp1252Field(feature, sizeof feature, name.c_str());
+        EXPECT_EQ(text(feature), text(readAt(pos)->cLevelNameA));
+
+        ComSymbScanScope scope;   // the scan's kept names give the same field
+        Record kept = readAt(pos);
+        EXPECT_EQ(text(feature), text(kept->cLevelNameA));
     }
 }
 

@@ -295,6 +295,32 @@ TEST_F(Win, FilesAndFolders)
     EXPECT_EQ(was, fs::current_path());
 }
 
+// The native system folder is whole or none: a Windows folder too long for it left a folder
+// cut inside "Sysnative" and reported success.
+TEST_F(Win, ANativeSystemFolderLongerThanAPathHoldsIsRefused)
+{
+    const std::string fits = "/" + std::string(MAX_PATH - 1 - 10 - 1, 'w');   // with "\Sysnative": 259
+    struct Case
+    {
+        std::string windows;
+        long        status;
+        std::wstring path;
+    } cases[] = {
+        {fits, 0, W(fits) + L"\\Sysnative"},
+        {fits + "w", OVWINAPI_ERROR, L""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.windows.size());
+        hostTesting::setSpecialFolder(CSIDL_WINDOWS, c.windows);
+        wchar_t out[MAX_PATH];
+        std::wcscpy(out, L"before");
+        EXPECT_EQ(c.status, ovWinAPI_fileGetSystem32AppDataPath(out, 1));
+        EXPECT_EQ(c.path, out);
+    }
+    hostTesting::setSpecialFolder(CSIDL_WINDOWS, "");
+}
+
 TEST_F(Win, SpecialFoldersAndEnvironment)
 {
     setenv("XDG_DATA_DIRS", "/srv/share:/usr/share", 1);

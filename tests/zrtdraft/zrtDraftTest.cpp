@@ -585,6 +585,27 @@ TEST_F(ZrtDraft, ProjectAndReportDialogs)
     EXPECT_TRUE(queued);
 }
 
+// A typed file name is taken whole: read into a buffer of MAXFILELENGTH with MAXFILELENGTH
+// characters asked, it was cut at 1024 and its terminator written one past the buffer.
+TEST_F(ZrtDraft, ATypedReportFileIsTakenWhole)
+{
+    cmd_zrtce_project_save(nullptr);
+    MSDialog* report = mdlDialog_find(ZRTDRAFT_DIALOGID_Report, nullptr);
+    ASSERT_NE(nullptr, report);
+    for (size_t length : {size_t(MAXFILELENGTH - 1), size_t(MAXFILELENGTH), size_t(3000)})
+    {
+        SCOPED_TRACE(length);
+        const std::wstring folder = dir.wstring() + L"/";
+        const std::wstring txt = folder + std::wstring(length - folder.size(), L'r');
+        hostTesting::clearMessageBoxes();
+        ASSERT_TRUE(hostTesting::setItemValue(ZRTDRAFT_DIALOGID_Report, RTYPE_Text, ZRTDRAFT_ITEM_ReportFile, txt));
+        zrtDraft_viewReport(report);
+        ASSERT_EQ(1u, hostTesting::messageBoxes().size());
+        EXPECT_EQ(L"ERROR: The ASCII report file: \n '" + txt + L"'\nhas not been created yet.",
+                  hostTesting::messageBoxes()[0].text);
+    }
+}
+
 } // namespace zrtdrafttest
 
 namespace zrtdrafttest {

@@ -1,6 +1,7 @@
 #include "mdlLevel.h"
 #include "qxBitMask.h"
 #include "qxString.h"
+#include "qxTChar.h"
 
 int qxBitMask_getAsString(WChar* buffer, int size, BitMaskCP mask, UInt32 base)
 {
@@ -8,7 +9,12 @@ int qxBitMask_getAsString(WChar* buffer, int size, BitMaskCP mask, UInt32 base)
         return QX_ERROR;
     WString text;
     StatusInt st = mdlBitMask_getAsString(mask, &text, base);
-    qxString_copyNW(buffer, text.c_str(), size_t(size - 1));
+    /* whole or none: a list cut inside a number names other bits */
+    if (qxTChar_copyWholeW(buffer, size_t(size), text.c_str()) != QX_SUCCESS)
+    {
+        buffer[0] = 0;
+        return st != SUCCESS ? st : QX_ERROR;
+    }
     return st;
 }
 

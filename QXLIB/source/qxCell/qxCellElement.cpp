@@ -66,9 +66,8 @@ static int buildCell(MSElementDescr** cell, MSElementDescr** tags, bool withTags
 {
     if (!cell || !cellName)
         return QX_ERROR;
-    WChar name[QXCELL_NAME_SIZE];
-    wcsncpy(name, cellName, QXCELL_NAME_SIZE - 1);
-    name[QXCELL_NAME_SIZE - 1] = 0;
+    /* the name goes whole: cut, it could name another cell */
+    const WChar* name = cellName;
     DgnFileP library = nullptr;
     UInt32 definition = 0;
     DgnModelRefP definitionModel = nullptr;

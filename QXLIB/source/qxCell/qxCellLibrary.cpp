@@ -160,9 +160,8 @@ bool qxCell_existsInLibrary(const WChar* cellName)
 {
     if (!cellName || !cellName[0])
         return false;
-    WChar name[QXCELL_NAME_SIZE];
-    copyName(name, cellName);
-    return mdlCell_findCell(nullptr, name, CELL_SEARCH_ACTIVE) == SUCCESS;
+    /* the name goes whole: cut, it could name another cell */
+    return mdlCell_findCell(nullptr, cellName, CELL_SEARCH_ACTIVE) == SUCCESS;
 }
 
 /* ---- finding cells ---- */
@@ -171,10 +170,8 @@ int qxCell_findCell(const WChar* cellName, DgnFileP* library, int searchOption)
 {
     if (!cellName)
         return QX_ERROR;
-    WChar name[QXCELL_NAME_SIZE];
-    copyName(name, cellName);
     DgnFileP found = nullptr;
-    int st = mdlCell_findCell(&found, name, searchOption);
+    int st = mdlCell_findCell(&found, cellName, searchOption);
     if (library)
         *library = found;
     return st;
@@ -188,11 +185,9 @@ int qxCell_findCellExt(const WChar* cellName, DgnFileP* library, int searchOptio
     int st = qxCell_findCell(cellName, library, searchOption);
     if (st == QX_SUCCESS || !searchShared)
         return st;
-    WChar name[QXCELL_NAME_SIZE];
-    copyName(name, cellName);
     UInt32 position = 0;
     DgnModelRefP holder = nullptr;
-    st = mdlSharedCell_find(&position, &holder, name, sharedOption);
+    st = mdlSharedCell_find(&position, &holder, cellName, sharedOption);
     if (holder)
         *model = holder;
     if (position)

@@ -110,7 +110,8 @@ DgnModelRefP qxDgnFile_getDefaultModel(DgnModelRefP model);
 int    qxDgnFile_getDefaultModelName(const wchar_t* file, wchar_t* out);
 int    qxDgnFile_activateModelByName(const wchar_t* model);
 /* Opens the file (unless it is the active one) and, when a model is named and not active,
-   activates it: 0, the host's status, QX_ERROR for a null file. */
+   activates it: 0, the host's status, QX_ERROR for a null file or a model name longer than
+   QXDGNFILE_MODELNAME_SIZE - 1 (nothing is opened). */
 int    qxDgnFile_openDesignAndModel(const wchar_t* file, const wchar_t* model);
 int    qxDgnFile_saveAs(const wchar_t* file, DgnModelRefP model, int format);
 int    qxDgnFile_storeGraphicGroup();

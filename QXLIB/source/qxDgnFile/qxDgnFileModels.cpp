@@ -7,6 +7,7 @@
 #include "qxDgnFile.h"
 #include "qxDgnFileInternal.h"
 #include "qxFile.h"
+#include "qxTChar.h"
 #include "winCrt.h"
 
 bool qxDgnFile_isDefaultModel(DgnModelRefP model)
@@ -64,8 +65,9 @@ int qxDgnFile_openDesignAndModel(const wchar_t* file, const wchar_t* model)
     if (!file)
         return QX_ERROR;
     wchar_t name[QXDGNFILE_MODELNAME_SIZE] = L"";
-    if (model)
-        std::wcsncpy(name, model, QXDGNFILE_MODELNAME_SIZE - 1);
+    /* a name no model can have is refused: cut, it would open another model */
+    if (model && qxTChar_copyWholeW(name, QXDGNFILE_MODELNAME_SIZE, model) != QX_SUCCESS)
+        return QX_ERROR;
     /* an open file still gets the named model: callers go on in the model they asked for */
     StatusInt st = SUCCESS;
     if (!qxDgnFile_isActive(file, nullptr))

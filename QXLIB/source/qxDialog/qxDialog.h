@@ -49,6 +49,8 @@ int       qxDialog_getScreenSize(int* width, int* height, int screen);
 void      qxDialog_syncRibbon();
 
 /* ---- item values ---- */
+/* The item's text, at most size characters (text holds size + 1): a longer one is cut, so a
+   caller that needs it whole asks with room for one more and checks the length. */
 int qxDialog_itemGetValueChar(TChar* text, size_t size, MSDialog* db, Int32 id, UInt32 type);
 int qxDialog_itemGetValueMSWChar(MSWChar* text, size_t size, MSDialog* db, Int32 id, UInt32 type);
 int qxDialog_itemGetValueInt(int* value, MSDialog* db, Int32 id, UInt32 type);

@@ -195,8 +195,11 @@ int qxDialogMsgBox_textOKCancel(MSWChar* value, Int32* toggleValue, const MSWCha
     copyText(s.textFormatInternal, internalFormat);
     copyText(s.toggleLabel[0], toggleLabel);
     s.toggleValue[0] = toggleValue ? *toggleValue : 0;
-    return runModal(QXLIB_DIALOGID_MsgBoxText, ACTIONBUTTON_OK, [&] {
-        if (value)
+    s.textTooLong = false;
+    bool tooLong = false;
+    int answer = runModal(QXLIB_DIALOGID_MsgBoxText, ACTIONBUTTON_OK, [&] {
+        tooLong = QXLIB_DIALOG_msgBoxState.textTooLong;
+        if (value && !tooLong)
         {
             wcsncpy(value, QXLIB_DIALOG_msgBoxState.textValue, 511);
             value[511] = 0;
@@ -204,6 +207,7 @@ int qxDialogMsgBox_textOKCancel(MSWChar* value, Int32* toggleValue, const MSWCha
         if (toggleValue)
             *toggleValue = QXLIB_DIALOG_msgBoxState.toggleValue[0];
     }, saved);
+    return tooLong && answer == ACTIONBUTTON_OK ? ACTIONBUTTON_CANCEL : answer;
 }
 
 int qxDialogMsgBox_toggleOKCancel(Int32* toggle1, Int32* toggle2, Int32* toggle3, Int32* toggle4, const MSWChar* title,

@@ -81,6 +81,7 @@ struct QXLIB_DIALOG_MsgBoxState
     MSWChar textValue[512];
     MSWChar textLabel[QXLIB_MSGBOX_LABEL_CHARS];
     MSWChar textMinimum[32], textMaximum[32], textFormatDisplay[32], textFormatInternal[32];
+    bool    textTooLong;   /* OK pressed on a text longer than textValue holds: not taken */
     /* custom buttons */
     QXLIB_DIALOG_PushButton button[4];
     /* radios */
@@ -112,7 +113,8 @@ int qxDialogMsgBox_radioOKCancel(Int32* radioValue, Int32* toggleValue, const MS
                                  const MSWChar* radio4, const MSWChar* toggleLabel, Int32 iconId);
 int qxDialogMsgBox_promptOKCancel(Int32* toggleValue, const MSWChar* title, const MSWChar* message,
                                   const MSWChar* toggleLabel, const MSWChar* unused1, const MSWChar* unused2, Int32 iconId);
-/* value: a buffer of at least 512 characters. */
+/* value: a buffer of at least 512 characters. The value is never cut: OK on a typed text
+   longer than 511 characters warns and answers Cancel (4), the value as it was. */
 int qxDialogMsgBox_textOKCancel(MSWChar* value, Int32* toggleValue, const MSWChar* title, const MSWChar* message,
                                 const MSWChar* fieldLabel, const MSWChar* minimum, const MSWChar* maximum,
                                 const MSWChar* displayFormat, const MSWChar* internalFormat,

@@ -447,9 +447,25 @@ static void readRadios(MSDialog* db, Int32* value)
     }
 }
 
+/* The typed text, whole; one longer than the value holds is not taken (a text cut short is
+   another text) and the box says so. */
+static void readTextField(MSDialog* db)
+{
+    constexpr size_t kHeld = sizeof S.textValue / sizeof S.textValue[0] - 1;
+    MSWChar typed[kHeld + 2] = L"";
+    if (qxDialog_itemGetValueMSWChar(typed, kHeld + 1, db, QXLIB_ITEMID_MsgBoxTextField, RTYPE_Text) != QX_SUCCESS)
+        return;
+    S.textTooLong = wcslen(typed) > kHeld;
+    if (!S.textTooLong)
+        wcscpy(S.textValue, typed);
+    else
+        qxDialog_openMessageBox(-119, L"The text is longer than 511 characters and was not taken.",
+                                MSGBOX_ICON_WARNING);
+}
+
 static void readOnOK(MSDialog* db, Int32 id)
 {
-    qxDialog_itemGetValueMSWChar(S.textValue, 512, db, QXLIB_ITEMID_MsgBoxTextField, RTYPE_Text);
+    readTextField(db);
     if (id != QXLIB_DIALOGID_MsgBoxPushButtons && id != QXLIB_DIALOGID_MsgBoxPushButtonsModal &&
         id != QXLIB_DIALOGID_MsgBoxListModify)
         qxDialog_itemGetValueInt(&S.toggleValue[0], db, QXLIB_ITEMID_MsgBoxToggle1, RTYPE_ToggleButton);

@@ -42,6 +42,8 @@ int     qxFile_wfprintf(FILE* stream, const WChar* format, ...);
 int     qxFile_parseName(const TChar* path, TChar* device, TChar* directory, TChar* name, TChar* extension);
 int     qxFile_parseNameW(const WChar* path, WChar* device, WChar* directory, WChar* name, WChar* extension);
 int     qxFile_parseNameA(const char* path, char* device, char* directory, char* name, char* extension);
+/* The parts joined into out (MAXFILELENGTH; 256 bytes for the 8-bit form): 0; 32768, out
+   empty, for a null out or a path out cannot hold whole. */
 int     qxFile_buildName(TChar* out, const TChar* device, const TChar* directory, const TChar* name, const TChar* extension);
 int     qxFile_buildNameW(WChar* out, const WChar* device, const WChar* directory, const WChar* name, const WChar* extension);
 int     qxFile_buildNameA(char* out, const char* device, const char* directory, const char* name, const char* extension);

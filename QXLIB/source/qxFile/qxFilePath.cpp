@@ -110,6 +110,28 @@ int qxFile_parseName(const TChar* path, TChar* device, TChar* directory, TChar* 
 #endif
 }
 
+/* The length of the path mdlFile_buildName joins from the parts (it adds the ':' after a
+   device, the separator after a folder and the dot before an extension when missing). */
+static size_t joinedLength(const WChar* device, const WChar* directory, const WChar* name, const WChar* extension)
+{
+    size_t n = 0;
+    if (device && *device)
+    {
+        const size_t d = std::wcslen(device);
+        n += d + (device[d - 1] == L':' ? 0 : 1);
+    }
+    if (directory && *directory)
+    {
+        const size_t d = std::wcslen(directory);
+        n += d + (directory[d - 1] == L'/' || directory[d - 1] == L'\\' ? 0 : 1);
+    }
+    if (name)
+        n += std::wcslen(name);
+    if (extension && *extension)
+        n += std::wcslen(extension) + (*extension == L'.' ? 0 : 1);
+    return n;
+}
+
 int qxFile_buildNameW(WChar* out, const WChar* device, const WChar* directory, const WChar* name, const WChar* extension)
 {
     if (!out)
@@ -122,8 +144,28 @@ int qxFile_buildNameW(WChar* out, const WChar* device, const WChar* directory, c
         dir = copy.c_str();
         directory = dir.c_str();
     }
+    /* the host cuts the joined path to its buffer: a path cut short names another file */
+    if (joinedLength(device, directory, name, extension) > MAXFILELENGTH - 1)
+    {
+        out[0] = 0;
+        return QX_ERROR;
+    }
     mdlFile_buildName(out, device, directory, name, extension);
     return 0;
+}
+
+/* The wide path into an 8-bit buffer of size bytes whole, or false with out emptied. */
+static bool narrowWhole(char* out, const WChar* text, size_t size)
+{
+    std::string bytes(4 * std::wcslen(text) + 1, '\0');
+    const int n = mdlCnv_convertUnicodeToMultibyte(text, -1, bytes.data(), int(bytes.size()));
+    if (n <= 0 || size_t(n) > size)
+    {
+        out[0] = 0;
+        return false;
+    }
+    std::memcpy(out, bytes.data(), size_t(n));
+    return true;
 }
 
 int qxFile_buildNameA(char* out, const char* device, const char* directory, const char* name, const char* extension)
@@ -132,8 +174,12 @@ int qxFile_buildNameA(char* out, const char* device, const char* directory, cons
         return QX_ERROR;
     auto w = [](const char* s) { return s ? wideOfA(s) : std::wstring(); };
     WChar built[MAXFILELENGTH];
-    qxFile_buildNameW(built, w(device).c_str(), w(directory).c_str(), w(name).c_str(), w(extension).c_str());
-    narrowOut(out, built, 256);
+    if (qxFile_buildNameW(built, w(device).c_str(), w(directory).c_str(), w(name).c_str(), w(extension).c_str()) != 0 ||
+        !narrowWhole(out, built, 256))
+    {
+        out[0] = 0;
+        return QX_ERROR;
+    }
     return 0;
 }
 
@@ -146,9 +192,13 @@ int qxFile_buildName(TChar* out, const TChar* device, const TChar* directory, co
         return QX_ERROR;
     auto w = [](const char* s) { return s ? wideOfA(s) : std::wstring(); };
     WChar built[MAXFILELENGTH];
-    qxFile_buildNameW(built, device ? w(device).c_str() : nullptr, directory ? w(directory).c_str() : nullptr,
-                      name ? w(name).c_str() : nullptr, extension ? w(extension).c_str() : nullptr);
-    tOut(out, built, MAXFILELENGTH);
+    if (qxFile_buildNameW(built, device ? w(device).c_str() : nullptr, directory ? w(directory).c_str() : nullptr,
+                          name ? w(name).c_str() : nullptr, extension ? w(extension).c_str() : nullptr) != 0 ||
+        !narrowWhole(out, built, MAXFILELENGTH))
+    {
+        out[0] = 0;
+        return QX_ERROR;
+    }
     return 0;
 #endif
 }

@@ -49,6 +49,19 @@ static void copyOut(TChar* out, const TString& text, size_t size)
         qxTChar_copyN(out, text.c_str(), size - 1);
 }
 
+/* The whole text into out (size with the terminator), or false with out emptied: a path cut
+   short names another file. No out: nothing to hold, true. */
+static bool copyWholeOut(TChar* out, const TString& text, size_t size)
+{
+    if (!out)
+        return true;
+    if (qxTChar_copyWhole(out, size, text.c_str()) == QX_SUCCESS)
+        return true;
+    if (size)
+        out[0] = 0;
+    return false;
+}
+
 static bool isDotEntry(const MSWChar* name)
 {
     return !*name || std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0;
@@ -155,14 +168,11 @@ int qxFile_find(TChar* found, const TChar* name, const TChar* searchPath, const 
     StatusInt status = mdlFile_find(&where, wideOf(sought).c_str(), searchPath ? path.c_str() : nullptr,
                                     extension.empty() ? nullptr : wideOf(extension).c_str());
     if (status == SUCCESS)
-    {
-        copyOut(found, textOf(where.c_str()), MAXFILELENGTH);
-        return 0;
-    }
+        return copyWholeOut(found, textOf(where.c_str()), MAXFILELENGTH) ? 0 : QX_ERROR;
     if (!defaultExt && qxFile_pathIsDirectory(name))
     {
         if (found && found != name)
-            copyOut(found, name, MAXFILELENGTH);
+            return copyWholeOut(found, name, MAXFILELENGTH) ? 0 : QX_ERROR;
         return 0;
     }
     return status;
@@ -432,10 +442,12 @@ int qxFile_resolveRelativePath(TChar* out, int size, const TChar* relative, cons
 {
     if (!out || !relative || !base || size <= 0)
         return QX_ERROR;
-    std::vector<WChar> full(static_cast<size_t>(size));
-    StatusInt status = mdlFile_resolveRelativePath(full.data(), size, wideOf(relative).c_str(), wideOf(base).c_str());
-    if (status == SUCCESS)
-        copyOut(out, textOf(full.data()), static_cast<size_t>(size));
+    /* one more than out holds: a path the host had to cut is seen as too long */
+    std::vector<WChar> full(static_cast<size_t>(size) + 1);
+    StatusInt status =
+        mdlFile_resolveRelativePath(full.data(), size + 1, wideOf(relative).c_str(), wideOf(base).c_str());
+    if (status == SUCCESS && !copyWholeOut(out, textOf(full.data()), static_cast<size_t>(size)))
+        return QX_ERROR;
     return status;
 }
 

@@ -13,7 +13,9 @@
 #define QXFILE_FIND_FOLDERS 2
 
 /* The name along the search path or variable (either may be null); an existing folder
-   given without default extension is found as itself. found may be null. */
+   given without default extension is found as itself. found (MAXFILELENGTH) may be null.
+   0; the host's status when nothing is found; 32768 for a null name or a found path
+   longer than found holds (found empty). */
 int  qxFile_find(TChar* found, const TChar* name, const TChar* searchPath, const TChar* defaultExt);
 /* Every match of the pattern (its first token); a pattern with a variable is searched in
    each member of its expansion and the records joined. records may be null: count only. */
@@ -35,6 +37,8 @@ findfileinfo* qxFile_findOldestFileInfo(findfileinfo* records, int count);
 /* Relative paths against the folders of a ";"-list variable. */
 int  qxFile_findRelativePathByVariable(TChar* relative, TChar* folder, const TChar* fullPath,
                                        const TChar* variable, bool checkFolders);
+/* The full path of relative against base into out (size with the terminator): 0; the host's
+   status; 32768, out empty, for a missing argument or a path out cannot hold whole. */
 int  qxFile_resolveRelativePath(TChar* out, int size, const TChar* relative, const TChar* base);
 int  qxFile_resolveRelativePathByVariable(TChar* fullPath, TChar* folder, const TChar* relative,
                                           const TChar* variable);

@@ -74,6 +74,7 @@ int  qxLevel_getIdFromCode(unsigned* id, DgnModelRefP model, unsigned code, bool
                            bool searchReferences);
 int  qxLevel_getNameFromId(wchar_t* name, unsigned id, DgnModelRefP model, bool includeLibrary,
                            bool searchReferences);
+/* The 8-bit forms write the name as a stored field holds it (Windows-1252, whole in 512 bytes). */
 int  qxLevel_getNameFromIdA(char* name, unsigned id, DgnModelRefP model, bool includeLibrary, bool searchReferences);
 int  qxLevel_getNameFromLevelCode(wchar_t* name, unsigned code, DgnModelRefP model, bool includeLibrary,
                                   bool searchReferences);

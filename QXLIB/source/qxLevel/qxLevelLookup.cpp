@@ -3,9 +3,9 @@
 #include <cwchar>
 #include <cwctype>
 #include "mdlModelRef.h"
+#include "qxData.h"
 #include "qxLevel.h"
 #include "qxLevelRefs.h"
-#include "qxMSWChar.h"
 
 static const int kNameSize = 512;
 
@@ -167,7 +167,8 @@ int qxLevel_getNameFromIdA(char* name, unsigned id, DgnModelRefP model, bool inc
         return QX_ERROR;
     wchar_t wide[kNameSize];
     int st = qxLevel_getNameFromId(wide, id, model, includeLibrary, searchReferences);
-    qxMSWChar_toMonoN(name, wide, kNameSize - 1);
+    /* the stored fields' form, whole: a name of 511 characters holds in 512 bytes */
+    qxData_wideToZeroCp1252Field(name, kNameSize, wide);
     return st;
 }
 
@@ -202,7 +203,7 @@ int qxLevel_getNameFromLevelCodeA(char* name, unsigned code, DgnModelRefP model,
     wchar_t wide[kNameSize];
     int st = qxLevel_getNameFromLevelCode(wide, code, model, includeLibrary, searchReferences);
     if (st == QX_SUCCESS)
-        qxMSWChar_toMonoN(name, wide, kNameSize - 1);
+        qxData_wideToZeroCp1252Field(name, kNameSize, wide);
     return st;
 }
 

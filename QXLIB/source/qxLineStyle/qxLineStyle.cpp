@@ -152,7 +152,16 @@ int qxLineStyle_getByLevelText(WChar* out, size_t size, unsigned levelId, DgnMod
     int st = levelStyleName(name, &levelStyle, levelId, model ? model : mdlModelRef_getActive());
     if (st != QX_SUCCESS)
         swprintf(out, size, L"%ls", L"ByLevel");
+    else if (UInt32(levelStyle) <= 7)
+        swprintf(out, size, L"(%ls) %ls", name, L"ByLevel");
     else
-        swprintf(out, size, UInt32(levelStyle) <= 7 ? L"(%ls) %ls" : L"%ls  %ls", name, L"ByLevel");
+    {
+        /* a long name gives way, never the word: "ByLeve" is no longer read as ByLevel */
+        int room = int(wcslen(name));
+        const size_t fixed = wcslen(L"  ByLevel");
+        if (fixed + size_t(room) > size - 1)
+            room = size - 1 > fixed ? int(size - 1 - fixed) : 0;
+        swprintf(out, size, L"%.*ls  %ls", room, name, L"ByLevel");
+    }
     return st;
 }

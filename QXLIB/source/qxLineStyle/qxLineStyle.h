@@ -18,8 +18,9 @@ UInt32 qxLineStyle_getNumberFromName(const TChar* name, DgnModelRefP model, bool
 /* true when the text begins or ends with the word "ByLevel" ("ByCell"), case ignored */
 bool   qxLineStyle_isByLevel(const WChar* text);
 bool   qxLineStyle_isByCell(const WChar* text);
-/* "(name) ByLevel" for a standard level style, "name  ByLevel" for a custom one, cut to
-   size - 1 characters; plain "ByLevel" and the failing status when the level's style cannot
+/* "(name) ByLevel" for a standard level style, "name  ByLevel" for a custom one, within
+   size - 1 characters (a custom name is shortened, the word ByLevel is kept whole); plain
+   "ByLevel" and the failing status when the level's style cannot
    be read (in the model, then in the model owning the level; null is the active model). */
 int    qxLineStyle_getByLevelText(WChar* out, size_t size, unsigned levelId, DgnModelRefP model);
 bool   qxLineStyle_isContinuous(const TChar* name);

@@ -10,12 +10,12 @@
 #include "winCrt.h"
 
 template <class C> static inline size_t lengthOf(const C* s) { return std::char_traits<C>::length(s); }
-static inline int upperOf(char c) { return toupper(static_cast<unsigned char>(c)); }
-static inline int upperOf(wchar_t c) { return static_cast<int>(towupper(static_cast<wint_t>(c))); }
+[[maybe_unused]] static inline int upperOf(char c) { return toupper(static_cast<unsigned char>(c)); }
+[[maybe_unused]] static inline int upperOf(wchar_t c) { return static_cast<int>(towupper(static_cast<wint_t>(c))); }
 [[maybe_unused]] static inline int lowerOf(wchar_t c) { return static_cast<int>(towlower(static_cast<wint_t>(c))); }
 [[maybe_unused]] static inline int lowerOf(char c) { return tolower(static_cast<unsigned char>(c)); }
-static inline int cNCaseCmp(const char* a, const char* b, size_t n) { return _strnicmp(a, b, n); }
-static inline int cNCaseCmp(const wchar_t* a, const wchar_t* b, size_t n) { return _wcsnicmp(a, b, n); }
+[[maybe_unused]] static inline int cNCaseCmp(const char* a, const char* b, size_t n) { return _strnicmp(a, b, n); }
+[[maybe_unused]] static inline int cNCaseCmp(const wchar_t* a, const wchar_t* b, size_t n) { return _wcsnicmp(a, b, n); }
 static inline int clampInt(size_t n) { return n > INT_MAX ? INT_MAX : static_cast<int>(n); }
 
 /* ---- comparisons ---- */

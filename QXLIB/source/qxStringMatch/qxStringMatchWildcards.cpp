@@ -31,8 +31,8 @@ template <class C> C upper(C c) { return c >= C('a') && c <= C('z') ? static_cas
 template <class C> bool same(C a, C b, bool cs) { return cs ? a == b : upper(a) == upper(b); }
 
 /* Range bounds compare as signed values for 8-bit text (bytes from 128 sort below ASCII). */
-inline long code(char c) { return static_cast<signed char>(c); }
-inline long code(wchar_t c) { return static_cast<long>(c); }
+[[maybe_unused]] inline long code(char c) { return static_cast<signed char>(c); }
+[[maybe_unused]] inline long code(wchar_t c) { return static_cast<long>(c); }
 
 bool isWild(wchar_t c, int level) { return ((c == L'*' || c == L'?') && level >= 1) || (c == L'|' && level >= 3); }
 bool isWild(char c, int level) { return isWild(static_cast<wchar_t>(static_cast<unsigned char>(c)), level); }
@@ -711,22 +711,25 @@ int qxStringMatch_replaceWithWildcards(const TChar* text, TChar* out, const TCha
         return QX_ERROR;
     }
     const size_t kOut = 512;
+    /* a result is whole or refused (out empty): cut, it would be another text or name */
+    auto whole = [&](const TChar* result, int status) {
+        if (qxTChar_copyWhole(out, kOut, result) == QX_SUCCESS)
+            return status;
+        out[0] = 0;
+        return QX_ERROR;
+    };
     if (!matched)
     {
         qxString_copyN(out, text, kOut - 1);
         return QX_ERROR;
     }
     if (level == QXSTRING_WILDCARD_None)
-    {
-        qxString_copyN(out, replacement, kOut - 1);
-        return QX_SUCCESS;
-    }
+        return whole(replacement, QX_SUCCESS);
     if (level != QXSTRING_WILDCARD_Simple)
     {
         /* sets, alternatives and expressions give their wildcards no place of their own in
            the text: the text is kept */
-        qxString_copyN(out, text, kOut - 1);
-        return QX_SUCCESS;
+        return whole(text, QX_SUCCESS);
     }
     std::basic_string<TChar> built;
     int status = QX_SUCCESS;
@@ -751,6 +754,5 @@ int qxStringMatch_replaceWithWildcards(const TChar* text, TChar* out, const TCha
         restText = after;
         restPattern = wild + 1;
     }
-    qxString_copyN(out, built.c_str(), kOut - 1);
-    return status;
+    return whole(built.c_str(), status);
 }

@@ -31,6 +31,7 @@ int          qxStringMatch_buildWildcardHints(TChar** handle, int level);
 const TChar* qxStringMatch_findSubStringWithWildcards(const TChar* text, const TChar* pattern, int level, bool caseSensitive);
 int          qxStringMatch_expandFirstWildcard(TChar* out, const TChar* pattern, const TChar* text, const TChar** rest,
                                                int level, bool caseSensitive);
-/* out holds 512 characters. */
+/* out holds 512 characters. A result longer than 511 characters is refused whole: 32768,
+   out empty. */
 int          qxStringMatch_replaceWithWildcards(const TChar* text, TChar* out, const TChar* pattern,
                                                 const TChar* replacement, int level, bool caseSensitive);

@@ -8,27 +8,19 @@
 
 /* the dialog items that show the active slant */
 #define SYNONYMID_TextSlant (-6310)
-#define QXTEXTSTYLE_NAME_MAX 511
-
-static void boundedName(WChar* copy, const WChar* name)
-{
-    wcsncpy(copy, name, QXTEXTSTYLE_NAME_MAX);
-    copy[QXTEXTSTYLE_NAME_MAX] = 0;
-}
 
 int qxTextStyle_setActiveByName(const WChar* name, const TextStyleOverrideFlags* overrides, DgnModelRefP model,
                                 bool searchLibraries)
 {
     if (!name)
         return QX_ERROR;
-    WChar copy[QXTEXTSTYLE_NAME_MAX + 1];
-    boundedName(copy, name);
+    /* the name goes whole: cut, it could name another style */
     MdlTextStyle* style = nullptr;
-    StatusInt st = mdlTextStyle_getByName(&style, nullptr, copy, model, searchLibraries);
+    StatusInt st = mdlTextStyle_getByName(&style, nullptr, name, model, searchLibraries);
     if (st != SUCCESS)
         return st;
     UInt32 id = 0;
-    st = mdlTextStyle_addToFile(&id, style, copy);
+    st = mdlTextStyle_addToFile(&id, style, name);
     if (st == SUCCESS)
         st = overrides ? mdlTextStyle_setTextStyleInTCBEx(id, mdlModelRef_getActive(), overrides)
                        : mdlTextStyle_setTextStyleInTCB(id, mdlModelRef_getActive());
@@ -77,11 +69,9 @@ UInt32 qxTextStyle_getIdByName(const WChar* name, DgnModelRefP model, bool searc
 {
     if (!name)
         return 0;
-    WChar copy[QXTEXTSTYLE_NAME_MAX + 1];
-    boundedName(copy, name);
     MdlTextStyle* style = nullptr;
     UInt32 id = 0;
-    if (mdlTextStyle_getByName(&style, &id, copy, model, searchLibraries) != SUCCESS)
+    if (mdlTextStyle_getByName(&style, &id, name, model, searchLibraries) != SUCCESS)
         return 0;
     mdlTextStyle_free(style);
     return id;

@@ -3,6 +3,7 @@
 #include "featureElmTypes.h"
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -494,6 +495,9 @@ struct LevelFilter
     std::unordered_map<std::string, std::vector<UInt32>> byName;
     std::unordered_map<std::string, std::vector<UInt32>> byRangePrefix;
     size_t                                                longestPrefix = 0;
+    std::bitset<256>                                      prefixLengths;   /* those byRangePrefix holds */
+    std::vector<UInt32>                                   maybe;           /* reused from level to level */
+    std::string                                           probe;
 };
 
 /* The features of a type a level's check passes; asksTable: made with ranges for a level
@@ -581,9 +585,10 @@ struct ForestIndex
     std::unordered_map<const QXLIB_SYMBOLOGYFEATURE*, std::unordered_map<int, TypeFeatures>> byFirst;
     /* in front of the maps, by a hash of the key: one hash of the level name per element
        instead of three lookups; the lists stay where they are until byFirst is cleared.
-       Room for a drawing's thousand levels and more without most of them colliding. */
-    static constexpr int kRecentBits = 12;
-    std::vector<RecentList> recent = std::vector<RecentList>(size_t(1) << kRecentBits);
+       Sets of two, the newer first: room for a drawing's thousand levels and more without
+       two of them taking turns at one entry for the whole scan. */
+    static constexpr int kRecentBits = 11;   /* the sets */
+    std::vector<RecentList> recent = std::vector<RecentList>(size_t(2) << kRecentBits);
     /* in front of those, by the whole start key; an entry holds while its context's number
        is in use: the numbers are not given again until every entry is cleared. Sets of two,
        the newer first. A drawing using a thousand levels meets far more keys than one using
@@ -660,8 +665,9 @@ struct ForestIndex
             starts = std::vector<KnownStart>(size_t(2) << kStartBits);
         }
     }
-    /* the start kept in front of its set; the sets doubled when too many in use go */
-    KnownStart* keepStart(const KnownStart& key);
+    /* the start kept in front of its set (hash: its startHash); the sets doubled when too
+       many in use go */
+    KnownStart* keepStart(const KnownStart& key, UInt64 hash);
     /* the lists made with ranges that asked the level table, which may have changed since */
     void dropTableLists()
     {
@@ -685,11 +691,11 @@ struct ForestIndex
     }
 };
 
-/* The slot of a recent list. The level name is taken eight bytes at a time (a byte at a
+/* The set of a recent list. The level name is taken eight bytes at a time (a byte at a
    time, each step waiting on the last multiplication, cost more than the rest of the
    search); bytes past its length, which may hold anything, are masked off. level is a
    field of fieldBytes bytes. */
-size_t recentSlot(const QXLIB_SYMBOLOGYFEATURE* first, int type, bool useRanges, DgnModelRefP model,
+size_t recentSet(const QXLIB_SYMBOLOGYFEATURE* first, int type, bool useRanges, DgnModelRefP model,
                   const char* level, size_t n, size_t fieldBytes)
 {
     uint64_t h = 1469598103934665603u ^ n;
@@ -783,6 +789,7 @@ void buildLevelFilter(LevelFilter& filter, const FeatureList& all, bool useRange
             if (at.empty() || at.back() != k)
                 at.push_back(k);
             filter.longestPrefix = std::max(filter.longestPrefix, p.size());
+            filter.prefixLengths.set(p.size());
         }
     }
     filter.built = true;
@@ -807,15 +814,17 @@ void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBO
     list.asksTable = useRanges && (tested != name || name.find_first_not_of("0123456789") == std::string::npos);
     if (!filter.built)
         buildLevelFilter(filter, t.all, useRanges);
-    std::vector<UInt32> maybe = filter.always;
-    const auto          add = [&](const auto& map, const std::string& key) {
+    std::vector<UInt32>& maybe = filter.maybe;
+    maybe.assign(filter.always.begin(), filter.always.end());
+    const auto add = [&](const auto& map, const std::string& key) {
         if (auto it = map.find(key); it != map.end())
             maybe.insert(maybe.end(), it->second.begin(), it->second.end());
     };
     add(filter.byName, name);
     if (useRanges)
         for (size_t n = 1; n <= std::min(tested.size(), filter.longestPrefix); ++n)
-            add(filter.byRangePrefix, tested.substr(0, n));
+            if (filter.prefixLengths.test(n))
+                add(filter.byRangePrefix, filter.probe.assign(tested, 0, n));
     std::sort(maybe.begin(), maybe.end());
     maybe.erase(std::unique(maybe.begin(), maybe.end()), maybe.end());
     for (UInt32 k : maybe)
@@ -823,8 +832,8 @@ void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBO
             out.push_back(t.all[k]);
 }
 
-/* The list of the type and level made or found in the maps, and kept as the slot's recent
-   one: out of line, so that finding the recent list saves and restores little. */
+/* The list of the type and level made or found in the maps, and kept as the recent one
+   at recent: out of line, so that finding the recent list saves and restores little. */
 [[gnu::noinline]] LevelList& listOf(RecentList& recent, QXLIB_SYMBOLOGYFEATURE* first,
                                     const QXLIB_ELEMENTSYMBOLOGY* element, size_t n, bool useRanges,
                                     DgnModelRefP model)
@@ -875,11 +884,17 @@ LevelList* indexedList(QXLIB_SYMBOLOGYFEATURE* first, const QXLIB_ELEMENTSYMBOLO
     const size_t n = strnlen(name, sizeof element->cLevelNameA);
     const int    type = element->iElementType;
     const int    key = type * 2 + (useRanges ? 1 : 0);
-    RecentList&  recent =
-        index.recent[recentSlot(first, type, useRanges, model, name, n, sizeof element->cLevelNameA)];
-    const bool found = recent.key == key && recent.first == first && recent.model == model &&
-                       recent.level.size() == n && std::memcmp(recent.level.data(), name, n) == 0;
-    return found ? recent.list : &listOf(recent, first, element, n, useRanges, model);
+    RecentList*  set = &index.recent[2 * recentSet(first, type, useRanges, model, name, n, sizeof element->cLevelNameA)];
+    const auto   holds = [&](const RecentList& r) {
+        return r.key == key && r.first == first && r.model == model && r.level.size() == n &&
+               std::memcmp(r.level.data(), name, n) == 0;
+    };
+    if (holds(set[0]))
+        return set[0].list;
+    if (holds(set[1]))
+        return set[1].list;
+    std::swap(set[0], set[1]);   /* the older goes, the new one comes in front */
+    return &listOf(set[0], first, element, n, useRanges, model);
 }
 
 /* A name field's text, zero-padded, into kNameBytes; false when it is longer. The field
@@ -954,9 +969,8 @@ size_t pushedOutBit(UInt64 hash)
     return size_t(hash >> 20) & (ForestIndex::kPushedOutBits - 1);
 }
 
-KnownStart* ForestIndex::keepStart(const KnownStart& key)
+KnownStart* ForestIndex::keepStart(const KnownStart& key, UInt64 hash)
 {
-    const UInt64 hash = startHash(key);
     KnownStart*  set = &starts[2 * size_t(hash >> (64 - startBits))];
     const size_t sets = size_t(1) << startBits;
     if (set[1].context >= firstLiveContext)
@@ -1122,12 +1136,14 @@ bool comSymb_firstMatchMayCompareCellChecksums(QXLIB_SYMBOLOGYFEATURE* first, co
 
 namespace {
 /* The search past a known start: its list made and its start kept when not known (known
-   null; key valid when keyed), the start compared, then the features after it. */
+   null; key and its keyHash valid when keyed), the start compared, then the features after
+   it. */
 [[gnu::noinline]] QXLIB_SYMBOLOGYFEATURE* searchOnward(ForestIndex& index, QXLIB_SYMBOLOGYFEATURE* first,
                                                      const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
                                                      bool gfxCell, double atScale, double toleranceUors,
                                                      double errorScale, const wchar_t* scales, DgnModelRefP model,
-                                                     KnownStart& key, bool keyed, const KnownStart* known)
+                                                     KnownStart& key, UInt64 keyHash, bool keyed,
+                                                     const KnownStart* known)
 {
     ComSymbElementScope scope;   /* the element's level is resolved once for the whole walk */
     const auto          compare = [&](QXLIB_SYMBOLOGYFEATURE* f) {
@@ -1155,7 +1171,7 @@ namespace {
                 from = k;
             else
             {
-                known = index.keepStart(key);
+                known = index.keepStart(key, keyHash);
             }
         }
         if (known)
@@ -1224,11 +1240,13 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
     const bool        gfxCell = feature_isGfxCell(element);
     KnownStart        key;
     const KnownStart* known = nullptr;
+    UInt64            keyHash = 0;
     const bool        keyed =
         makeStartKey(key, index.contextOf(first, model, useRanges, gSettings.config.iWildcardType), element, gfxCell);
     if (keyed)
     {
-        const KnownStart* const set = &index.starts[2 * startSlot(key, index.startBits)];
+        keyHash = startHash(key);
+        const KnownStart* const set = &index.starts[2 * size_t(keyHash >> (64 - index.startBits))];
         known = sameKey(set[0], key) ? &set[0] : sameKey(set[1], key) ? &set[1] : nullptr;
         if (known && (!known->feature || known->matches))
         {
@@ -1237,5 +1255,6 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
         }
     }
     return searchOnward(index, first, element, useRanges, gfxCell, applyScale ? scale : 1.0, toleranceUors,
-                        errorScale, useModelNameTemplate ? modelNameTemplate : nullptr, model, key, keyed, known);
+                        errorScale, useModelNameTemplate ? modelNameTemplate : nullptr, model, key, keyHash, keyed,
+                        known);
 }

@@ -636,7 +636,7 @@ int reportCache_destroy(wchar_t* reportName, wchar_t* databaseName, wchar_t* use
         return status;
     }
     DICTIONARY_SETTINGS_REPORT_CACHE& cache = gSettings.dialog.report.cache;
-    std::vector<WChar> text(2048);
+    WString text;   /* a mask's text whole, however many rows it names */
     for (int c = 0; c < 3; ++c)
     {
         XmlNodeRef child = nullptr;
@@ -646,9 +646,9 @@ int reportCache_destroy(wchar_t* reportName, wchar_t* databaseName, wchar_t* use
             BitMaskP& mask = cache.rowMasks[c][m];
             if (!mask)
                 continue;
-            text[0] = 0;
-            if (child && qxBitMask_getAsString(text.data(), int(text.size()), mask, 1) == SUCCESS)
-                mdlXMLDomElement_addAttribute(child, kCacheMasks[m], XMLDATATYPE_WIDESTRING, text.data());
+            text.clear();
+            if (child && mdlBitMask_getAsString(mask, &text, 1) == SUCCESS)
+                mdlXMLDomElement_addAttribute(child, kCacheMasks[m], XMLDATATYPE_WIDESTRING, text.c_str());
             mdlBitMask_free(&mask);
         }
         mdlXMLDomNode_free(child);

@@ -272,6 +272,8 @@ struct RoundFacts
     std::wstring                                          cacheFolder;
     std::map<std::wstring, std::vector<std::wstring>>     files;
     std::map<std::wstring, std::pair<bool, findfileinfo>> infos;
+    std::set<std::wstring>                                settledInfos;   /* of infos: found settled */
+    std::map<std::wstring, std::pair<bool, findfileinfo>> folders;   /* the searched folders' state */
     std::map<std::wstring, bool>                          designFiles;
     std::map<std::wstring, bool>                          fallback;
     std::set<std::wstring>                                cachesRead;
@@ -335,6 +337,8 @@ void changedInRound(const std::wstring& path)
     if (gFacts)
     {
         gFacts->infos.erase(path);
+        gFacts->settledInfos.erase(path);
+        gFacts->folders.clear();
         gFacts->cachesRead.erase(path);
         gFacts->changed = true;
     }
@@ -448,7 +452,7 @@ std::map<std::wstring, ItemMemo>& itemMemo()
     return m;
 }
 
-bool folderInfo(const std::wstring& folder, findfileinfo* info)
+bool askFolderInfo(const std::wstring& folder, findfileinfo* info)
 {
     std::wstring f = folder;
     while (f.size() > 1 && (f.back() == L'/' || f.back() == L'\\'))
@@ -465,9 +469,25 @@ bool folderInfo(const std::wstring& folder, findfileinfo* info)
     return ok;
 }
 
+/* the items of a list mostly search the same folders: each is asked once a round */
+bool folderInfo(const std::wstring& folder, findfileinfo* info)
+{
+    auto ask = [&] {
+        std::pair<bool, findfileinfo> r{false, {}};
+        r.first = askFolderInfo(folder, &r.second);
+        return r;
+    };
+    const std::pair<bool, findfileinfo> r = gFacts ? askOnce(&gFacts->folders, folder, ask) : ask();
+    if (r.first)
+        *info = r.second;
+    return r.first;
+}
+
 std::wstring folderOf(const std::wstring& path)
 {
-    WChar device[MAXDEVICELENGTH] = L"", dir[MAXDIRLENGTH] = L"", joined[MAXFILELENGTH] = L"";
+    /* terminated, not cleared whole: a list's check asks this of every item */
+    WChar device[MAXDEVICELENGTH], dir[MAXDIRLENGTH], joined[MAXFILELENGTH];
+    device[0] = dir[0] = joined[0] = 0;
     mdlFile_parseName(path.c_str(), device, dir, nullptr, nullptr);
     mdlFile_buildName(joined, device, dir, nullptr, nullptr);
     return joined;
@@ -501,8 +521,8 @@ std::vector<std::wstring> searchLibraryFiles(const std::wstring& entry)
     std::wstring searchPath = asGiven ? std::wstring() : expandedVariable(TEXT("MS_CELL"));
     std::wstring key = entry + L'\n' + searchPath;
     std::vector<std::wstring> watched;
-    if (!folderOf(entry).empty())
-        watched.push_back(folderOf(entry));
+    if (std::wstring folder = folderOf(entry); !folder.empty())
+        watched.push_back(std::move(folder));
     for (std::wstring member : splitQuoted(searchPath, L';'))
     {
         member = trim(member);
@@ -593,7 +613,8 @@ bool lastRoundHolds(RoundFacts* next, const RoundFacts& last, const AnswerSettin
         same = expandedVariable(toT(it->first).c_str()) == it->second;
     if (same && last.hasCacheFolder)
     {
-        WChar cacheFolder[MAXFILELENGTH] = L"";
+        WChar cacheFolder[MAXFILELENGTH];
+        cacheFolder[0] = 0;
         fDict_getCachePath(cacheFolder, nullptr, nullptr, nullptr, gSettings.login.Type, nullptr, nullptr, false);
         next->hasCacheFolder = true;
         next->cacheFolder = cacheFolder;
@@ -605,7 +626,13 @@ bool lastRoundHolds(RoundFacts* next, const RoundFacts& last, const AnswerSettin
     {
         findfileinfo now{};
         const bool   exists = fileInfo(it->first, &now);
-        same = exists == it->second.first && (!exists || (sameFile(now, it->second.second) && settled(now)));
+        same = exists == it->second.first;
+        if (!same || !exists)
+            continue;
+        /* a state found settled before stays settled while it is the same */
+        same = sameFile(now, it->second.second) && (last.settledInfos.count(it->first) || settled(now));
+        if (same)
+            next->settledInfos.insert(it->first);
     }
     for (auto it = last.fallback.begin(); same && it != last.fallback.end(); ++it)
         same = (qxFile_find(nullptr, toT(it->first).c_str(), TEXT("MS_CELL"), TEXT(".CEL")) == QX_SUCCESS) ==

@@ -88,16 +88,18 @@ static inline bool symbNoteDifference(SymbOutcome& o, Flag QXLIB_SYMBOLOGYCHECKS
 }
 
 /* A difference: flag, text, then true when the caller must stop at once; otherwise it is
-   counted with its partial score. */
-template <class Flag>
+   counted with its partial score. The text is formatted only for a list: scores ask for
+   differences of many candidates and show none. */
+template <class Flag, class... Args>
 static inline bool symbDiffers(SymbOutcome& o, Flag QXLIB_SYMBOLOGYCHECKS::*flag, int w, int partial,
-                               const wchar_t* format, ...)
+                               const wchar_t* format, Args... args)
 {
-    va_list args;
-    va_start(args, format);
-    bool stop = symbNoteDifference(o, flag, format, args);
-    va_end(args);
-    if (stop)
+    o.match = false;
+    if (o.flags && flag)
+        o.flags->*flag = 1;
+    if (o.differences)
+        appendDifferenceF(o.differences, format, args...);
+    if (o.stopAtFirst)
         return true;
     symbCountMismatch(o, w, partial);
     return false;

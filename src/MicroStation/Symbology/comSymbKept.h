@@ -10,7 +10,8 @@
 #include <unordered_map>
 #include <utility>
 
-/* A field's text up to its terminator, and its hash. */
+/* A field's text up to its terminator, and its hash; made by comSymbKept_field alone (or
+   empty): the field's word that holds the text's end is read whole. */
 struct ComSymbKeptText
 {
     std::string_view text;
@@ -53,12 +54,23 @@ struct ComSymbKeptView
     ComSymbKeptText first, second;
 };
 
+/* A kept view: its texts zero-padded to whole words (their own sizes beside), so that a
+   view's text, read from its record field a word at a time, compares with them word for
+   word. */
 struct ComSymbKeptKey
 {
     std::uintptr_t number;
     std::string    first, second;
+    size_t         firstSize, secondSize;
     size_t         hash;
 };
+
+inline std::string comSymbKept_padded(std::string_view text)
+{
+    std::string padded(text);
+    padded.resize((text.size() + 7) & ~size_t(7), '\0');
+    return padded;
+}
 
 struct ComSymbKeptHash
 {
@@ -70,14 +82,16 @@ struct ComSymbKeptHash
     size_t operator()(const ComSymbKeptKey& k) const noexcept { return k.hash; }
 };
 
-/* equal texts, compared a word at a time: too short a compare for a library call */
-inline bool comSymbKept_same(std::string_view a, std::string_view b)
+/* A kept text (padded, of size bytes) equals a view's, a word at a time: too short a compare
+   for a library call. The view's last word is read whole from its field (comSymbKept_field:
+   fields of whole words), the bytes past the text masked off. */
+inline bool comSymbKept_same(const std::string& kept, size_t size, std::string_view text)
 {
-    if (a.size() != b.size())
+    if (size != text.size())
         return false;
-    const char* p = a.data();
-    const char* q = b.data();
-    size_t      n = a.size();
+    const char* p = kept.data();
+    const char* q = text.data();
+    size_t      n = size;
     for (; n >= 8; p += 8, q += 8, n -= 8)
     {
         std::uint64_t x, y;
@@ -86,10 +100,12 @@ inline bool comSymbKept_same(std::string_view a, std::string_view b)
         if (x != y)
             return false;
     }
-    for (; n; ++p, ++q, --n)
-        if (*p != *q)
-            return false;
-    return true;
+    if (!n)
+        return true;
+    std::uint64_t x, y;
+    std::memcpy(&x, p, 8);
+    std::memcpy(&y, q, 8);
+    return ((x ^ y) & (~0ull >> (64 - 8 * n))) == 0;
 }
 
 struct ComSymbKeptEqual
@@ -97,14 +113,16 @@ struct ComSymbKeptEqual
     using is_transparent = void;
     static bool same(const ComSymbKeptKey& k, const ComSymbKeptView& v)
     {
-        return k.hash == ComSymbKeptHash{}(v) && k.number == v.number && comSymbKept_same(k.first, v.first.text) &&
-               comSymbKept_same(k.second, v.second.text);
+        return k.hash == ComSymbKeptHash{}(v) && k.number == v.number &&
+               comSymbKept_same(k.first, k.firstSize, v.first.text) &&
+               comSymbKept_same(k.second, k.secondSize, v.second.text);
     }
     bool operator()(const ComSymbKeptView& v, const ComSymbKeptKey& k) const { return same(k, v); }
     bool operator()(const ComSymbKeptKey& k, const ComSymbKeptView& v) const { return same(k, v); }
     bool operator()(const ComSymbKeptKey& a, const ComSymbKeptKey& b) const
     {
-        return a.number == b.number && a.first == b.first && a.second == b.second;
+        return a.number == b.number && a.firstSize == b.firstSize && a.secondSize == b.secondSize &&
+               a.first == b.first && a.second == b.second;
     }
 };
 
@@ -124,6 +142,18 @@ public:
         }
         return true;
     }
+    /* For answers that depend on the asked texts alone: keeps them whatever list or scope
+       asks, while keying is on (key not 0), dropping them all once they number most. False
+       when key is 0. */
+    bool keepAcross(unsigned long long key, size_t most)
+    {
+        if (!key)
+            return false;
+        if (answers.size() >= most)
+            answers.clear();
+        keptFor = 0;
+        return true;
+    }
     /* null when nothing is kept for the view; valid until the key changes */
     Value* find(const ComSymbKeptView& v)
     {
@@ -132,7 +162,8 @@ public:
     }
     Value& add(const ComSymbKeptView& v, Value value)
     {
-        ComSymbKeptKey key{v.number, std::string(v.first.text), std::string(v.second.text), ComSymbKeptHash{}(v)};
+        ComSymbKeptKey key{v.number,          comSymbKept_padded(v.first.text), comSymbKept_padded(v.second.text),
+                           v.first.text.size(), v.second.text.size(),            ComSymbKeptHash{}(v)};
         return answers.emplace(std::move(key), std::move(value)).first->second;
     }
 

@@ -48,6 +48,9 @@
 #define ELEMENT_FIELD_CHARS  511    /* an element's tag-value entry and each of its fields */
 #define CELL_3D              0x800
 
+/* name pairs whose scores are kept across lists before they are dropped and kept afresh */
+constexpr size_t kKeptNamePairs = 16384;
+
 using Checks = QXLIB_SYMBOLOGYCHECKS;
 using Record = QXLIB_ELEMENTSYMBOLOGY;
 using Feature = QXLIB_SYMBOLOGYDIALOG;
@@ -57,17 +60,28 @@ namespace {
 
 using LevelSymbology = ComSymbLevelSymbology;
 
-/* The symbology of the two levels; only partial scores use it. Each is a kept answer, or
-   read into the comparison's own (not cleared for every comparison: the array is large). */
+/* The symbology of the two levels; only partial scores use it, and most of them none (it
+   stands in for ByLevel values), so each is read at its first use (requiredLevel,
+   elementLevel): a kept answer, or read into the comparison's own (not cleared for every
+   comparison: the array is large). Without a score both are none. */
 struct Levels
 {
-    const LevelSymbology* required = &none;
-    const LevelSymbology* element = &none;
-    LevelSymbology        own[2];
+    bool                  scoring = false;
     /* while answers are kept: the two level names, read once for every answer asked */
     bool                  keeping = false;
     ComSymbKeptText       requiredName, elementName;
+    const char (*requiredField)[1024] = nullptr;
+    const QXLIB_ELEMENTSYMBOLOGY* elementRecord = nullptr;
+    ComSymbElementSide*   side = nullptr;
+    DgnModelRefP          model = nullptr;
+    const LevelSymbology& requiredLevel() const;
+    const LevelSymbology& elementLevel() const;
     static const LevelSymbology none;
+
+private:
+    mutable const LevelSymbology* required = nullptr;
+    mutable const LevelSymbology* element = nullptr;
+    mutable LevelSymbology        own[2];
 };
 
 const LevelSymbology Levels::none{};
@@ -180,10 +194,33 @@ static const LevelSymbology* readLevel(const ComSymbKeptText* name, LevelSymbolo
 
 /* ---- general attributes ---- */
 
-/* 100 for the required level, 99 for a level in the feature's range, else 0 */
-static int levelOutcome(const Feature& f, const char (&levelName)[1024], bool useRanges, DgnModelRefP model)
+/* What the bytes of two names tell of their comparison without regard to case: 1 equal
+   (the same bytes), 0 different (other lengths, or a differing byte where neither is an
+   ASCII letter nor beyond ASCII: no case folding maps such a byte to another), -1 to be
+   asked. */
+static int sameNameNoCase(std::string_view a, std::string_view b)
 {
-    if (qxStringMatch_cmpNoCaseA(f.required.cLevelNameA, levelName) == 0)
+    if (a.size() != b.size())
+        return 0;
+    const auto letter = [](unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80 || (letter(x) && letter(y)))
+            return -1;
+        return 0;
+    }
+    return 1;
+}
+
+/* 100 for the required level, 99 for a level in the feature's range, else 0; same: what
+   sameNameNoCase tells of the two names (-1: nothing) */
+static int levelOutcome(const Feature& f, const char (&levelName)[1024], bool useRanges, DgnModelRefP model,
+                        int same = -1)
+{
+    if (same == 1 || (same < 0 && qxStringMatch_cmpNoCaseA(f.required.cLevelNameA, levelName) == 0))
         return 100;
     if (useRanges && f.checks.iLevelRange &&
         comSymb_matchLevelInRangeField(f.cLevelRangeA, sizeof f.cLevelRangeA, levelName, sizeof levelName, model))
@@ -199,7 +236,8 @@ bool comSymb_admitsLevel(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEME
 }
 
 /* The partial score of two level names; a list's candidates share few required levels
-   and one element level, so the scores are kept as the level symbology is. */
+   and one element level, and a run's lists the same few pairs: a score depends on the two
+   names alone, so it is kept from list to list. */
 static int levelNameScore(const char (&required)[1024], const char (&own)[1024], const Levels& levels)
 {
     auto score = [&] {
@@ -209,7 +247,7 @@ static int levelNameScore(const char (&required)[1024], const char (&own)[1024],
         return comSymbMatch_getStringScore(r, e, false);
     };
     static ComSymbKeptAnswers<int> kept;
-    if (!kept.keepFor(comSymbMatch_getKeepingKey()))
+    if (!kept.keepAcross(comSymbMatch_getKeepingKey(), kKeptNamePairs))
         return score();
     const ComSymbKeptView asked{0, levels.keeping ? levels.requiredName : comSymbKept_field(required),
                                 levels.keeping ? levels.elementName : comSymbKept_field(own)};
@@ -223,7 +261,9 @@ static bool levelCheck(Outcome& o, const Context& x)
     const Record& r = x.feature.required;
     const Record& e = x.element;
     const int     w = weighting(QXWEIGHTING_LEVEL_NAME);
-    if (const int points = levelOutcome(x.feature, e.cLevelNameA, x.useRanges, x.model))
+    /* the names are known as texts while answers are kept */
+    const int same = x.levels.keeping ? sameNameNoCase(x.levels.requiredName.text, x.levels.elementName.text) : -1;
+    if (const int points = levelOutcome(x.feature, e.cLevelNameA, x.useRanges, x.model, same))
     {
         symbCountMatch(o, w, points);
         return false;
@@ -236,6 +276,18 @@ static bool levelCheck(Outcome& o, const Context& x)
             appendDifferenceF(o.differences, L"Level (%ls)", name);
         },
         [&] { return levelNameScore(r.cLevelNameA, e.cLevelNameA, x.levels); });
+}
+
+/* The level's colour or weight a partial score reads for a value: only a ByLevel value
+   stands for its level's, so the level is read for none other (0). */
+static UInt32 levelColour(UInt32 value, const LevelSymbology& (Levels::*level)() const, const Levels& levels)
+{
+    return value == COLOR_BYLEVEL ? (levels.*level)().colour : 0;
+}
+
+static UInt32 levelWeight(UInt32 value, const LevelSymbology& (Levels::*level)() const, const Levels& levels)
+{
+    return value == COLOR_BYLEVEL ? (levels.*level)().weight : 0;
 }
 
 static bool colourInRange(const Context& x, UInt32 colour)
@@ -289,8 +341,9 @@ static bool colourCheck(Outcome& o, const Context& x)
             appendDifferenceF(o.differences, L"Colour (%ls)", value);
         },
         [&] {
-            return comSymbMatch_getColourScore(R, x.element.iColour, x.levels.required->colour, x.levels.element->colour,
-                                               true);
+            const UInt32 E = x.element.iColour;
+            return comSymbMatch_getColourScore(R, E, levelColour(R, &Levels::requiredLevel, x.levels),
+                                               levelColour(E, &Levels::elementLevel, x.levels), true);
         });
 }
 
@@ -310,7 +363,10 @@ static bool textColourCheck(Outcome& o, const Context& x)
             qxSymb_getColourAsString(value, int(R));
             appendDifferenceF(o.differences, L"Text colour (%ls)", value);
         },
-        [&] { return comSymbMatch_getColourScore(R, E, x.levels.required->colour, x.levels.element->colour, true); });
+        [&] {
+            return comSymbMatch_getColourScore(R, E, levelColour(R, &Levels::requiredLevel, x.levels),
+                                               levelColour(E, &Levels::elementLevel, x.levels), true);
+        });
 }
 
 static bool weightCheck(Outcome& o, const Context& x, bool noteText)
@@ -338,7 +394,10 @@ static bool weightCheck(Outcome& o, const Context& x, bool noteText)
             qxSymb_getWeightAsString(value, int(R));
             appendDifferenceF(o.differences, noteText ? L"Text weight (%ls)" : L"Weight (%ls)", value);
         },
-        [&] { return comSymbMatch_getWeightScore(R, E, x.levels.required->weight, x.levels.element->weight); });
+        [&] {
+            return comSymbMatch_getWeightScore(R, E, levelWeight(R, &Levels::requiredLevel, x.levels),
+                                               levelWeight(E, &Levels::elementLevel, x.levels));
+        });
 }
 
 /* The line style, then its scale. */
@@ -366,8 +425,8 @@ static bool styleCheck(Outcome& o, const Context& x)
         else if (differs(
                      o, &Checks::iStyle, w, [&] { appendDifferenceF(o.differences, L"Style (%ls)", required); },
                      [&] {
-                         return comSymbMatch_getLineStyleScore(required, own, x.levels.required->style,
-                                                               x.levels.element->style);
+                         return comSymbMatch_getLineStyleScore(required, own, x.levels.requiredLevel().style,
+                                                               x.levels.elementLevel().style);
                      }))
             return true;
     }
@@ -756,22 +815,35 @@ bool comSymb_admitsElementType(const QXLIB_SYMBOLOGYDIALOG* feature, int t)
            (sharedCellDiffers(*feature, t) || (t >= 1 && t < QXFEATURE_ELMTYPES && feature->checks.iElmTypes[t]));
 }
 
-/* admitted: the caller found that the feature admits the element's type and level */
+const LevelSymbology& Levels::requiredLevel() const
+{
+    if (!required)
+        required = scoring ? readLevel(keeping ? &requiredName : nullptr, own[0], *requiredField, model) : &none;
+    return *required;
+}
+
 /* The element's level symbology of a score: the side's, read once for it (side may be
    null). */
-static const LevelSymbology* elementLevel(ComSymbElementSide* side, Levels& levels, const Record& e,
-                                          DgnModelRefP model)
+const LevelSymbology& Levels::elementLevel() const
 {
-    if (side && side->levelRead && side->levelModel == model)
-        return &side->level;
-    const LevelSymbology* read =
-        readLevel(levels.keeping ? &levels.elementName : nullptr, levels.own[1], e.cLevelNameA, model);
-    if (!side)
-        return read;
-    side->level = *read;
-    side->levelModel = model;
-    side->levelRead = true;
-    return &side->level;
+    if (element)
+        return *element;
+    if (!scoring)
+        element = &none;
+    else if (side && side->levelRead && side->levelModel == model)
+        element = &side->level;
+    else
+    {
+        element = readLevel(keeping ? &elementName : nullptr, own[1], elementRecord->cLevelNameA, model);
+        if (side)
+        {
+            side->level = *element;
+            side->levelModel = model;
+            side->levelRead = true;
+            element = &side->level;
+        }
+    }
+    return *element;
 }
 
 /* side: the element's (null: worked out here) */
@@ -808,8 +880,11 @@ static bool matchFeature(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEME
             levels.requiredName = comSymbKept_field(r.cLevelNameA);
             levels.elementName = side ? side->levelName : comSymbKept_field(e.cLevelNameA);
         }
-        levels.required = readLevel(levels.keeping ? &levels.requiredName : nullptr, levels.own[0], r.cLevelNameA, model);
-        levels.element = elementLevel(side, levels, e, model);
+        levels.scoring = true;
+        levels.requiredField = &r.cLevelNameA;
+        levels.elementRecord = &e;
+        levels.side = side;
+        levels.model = model;
     }
     const Context x{*feature, e, scale, tolerance, errorScale, multiScales, useRanges,
                     gSettings.config.bCheckRgbColourMatch != 0, model, levels};
@@ -878,8 +953,9 @@ static bool matchFeature(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEME
         return o.match;
     case QXFEATURE_TYPE_Hatch:
         if (!comSymbMatch_hatch(feature, element, scale, tolerance, errorScale, multiScales, differences, useRanges,
-                                flags, stopAtFirst, score, model, levels.required->colour, levels.element->colour,
-                                levels.required->weight, levels.element->weight, levels.required->style, levels.element->style))
+                                flags, stopAtFirst, score, model, levels.requiredLevel().colour,
+                                levels.elementLevel().colour, levels.requiredLevel().weight, levels.elementLevel().weight,
+                                levels.requiredLevel().style, levels.elementLevel().style))
         {
             o.match = false;
             if (stopAtFirst)
@@ -899,7 +975,7 @@ static bool matchFeature(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEME
     case QXFEATURE_TYPE_Note:
         if ((type == QXFEATURE_TYPE_Text || t == CELL_HEADER_ELM || t == TEXT_NODE_ELM || t == TEXT_ELM) &&
             !comSymbMatch_text(feature, element, scale, tolerance, errorScale, multiScales, differences, useRanges,
-                               flags, stopAtFirst, score, model, levels.required->colour, levels.element->colour))
+                               flags, stopAtFirst, score, model, levels.requiredLevel().colour, levels.elementLevel().colour))
         {
             o.match = false;
             if (stopAtFirst)
@@ -912,8 +988,8 @@ static bool matchFeature(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEME
 
     if ((type == QXFEATURE_TYPE_Dimension || (type == QXFEATURE_TYPE_Note && (t == DIMENSION_ELM || t == CELL_HEADER_ELM))) &&
         !comSymbMatch_dim(feature, element, scale, tolerance, errorScale, multiScales, differences, useRanges, flags,
-                          stopAtFirst, score, model, levels.required->colour, levels.element->colour, levels.required->style,
-                          levels.element->style))
+                          stopAtFirst, score, model, levels.requiredLevel().colour, levels.elementLevel().colour,
+                          levels.requiredLevel().style, levels.elementLevel().style))
         o.match = false;
     return o.match;
 }

@@ -79,13 +79,15 @@ struct CellNameAnswer
     int partial = -1;
 };
 
-/* A list's candidates share few cell names against one element's: while answers may be
-   kept (comSymbMatch_getKeepingKey), each pair is worked out once; null when nothing is
-   kept. */
+/* A list's candidates share few cell names against one element's, and a run's lists the
+   same few pairs: while answers may be kept (comSymbMatch_getKeepingKey), each pair is worked
+   out once, and kept from list to list, as it depends on the two names and the wildcard
+   level alone; null when nothing is kept. */
 static CellNameAnswer* keptCellNameAnswer(const Record& r, const ComSymbKeptText& elementName, int wildcards)
 {
+    constexpr size_t kKeptPairs = 16384;   /* dropped and kept afresh beyond */
     static ComSymbKeptAnswers<CellNameAnswer> kept;
-    if (!kept.keepFor(comSymbMatch_getKeepingKey()))
+    if (!kept.keepAcross(comSymbMatch_getKeepingKey(), kKeptPairs))
         return nullptr;
     const ComSymbKeptView asked{std::uintptr_t(unsigned(wildcards)), comSymbKept_field(r.cCellNameA), elementName};
     if (CellNameAnswer* known = kept.find(asked))

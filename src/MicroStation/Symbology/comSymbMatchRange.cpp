@@ -241,14 +241,32 @@ const TString& testedLevel(const wchar_t* levelName, DgnModelRefP model, bool nu
     return text;
 }
 
+/* a range or level field as wide text; the field is read to its terminator, which most
+   fields hold far before their end */
+struct FieldText
+{
+    std::vector<wchar_t> text;
+    FieldText(const char* field, size_t bytes) : FieldText(field, std::min(strnlen(field, bytes) + 1, bytes), 0) {}
+    const wchar_t* c_str() const { return text.data(); }
+
+private:
+    FieldText(const char* field, size_t used, int) : text(used + 1, 0) { symbText_fromField(text.data(), used, field, used); }
+};
+
+std::wstring wideText(const char* field, size_t bytes)
+{
+    return FieldText(field, bytes).c_str();
+}
+
 /* Answers kept per range field of a feature and per value tested, so that a first-match
    walk neither converts nor hashes a range text for each element. A field is known by its
-   address and checked against a copy of its text: an edited or reused field starts over. */
+   address and checked against a copy of its text: an edited or reused field starts over.
+   The answers themselves are kept per text, shared by the fields that hold it: features
+   often share a few range texts, and each value is then tested once per text, not once
+   per feature. */
 struct FieldAnswers
 {
-    int                      kind = -1;
-    std::string              text;          /* the field the answers are for */
-    std::wstring             range;         /* its wide text */
+    std::wstring             range;         /* the text, wide */
     int                      numeric = -1;  /* level ranges: whether codes are tested */
     unsigned                 generation = 0;
     std::vector<signed char> byValue;       /* -1 unknown, else the answer */
@@ -267,21 +285,35 @@ public:
             if (fields.size() >= kMaxFields)
                 dropFields();
             r.field = field;
-            r.answers = &fields[field];   /* map nodes stay where they are until erased */
+            r.text = &fields[field];   /* map nodes stay where they are until erased */
         }
-        FieldAnswers& a = *r.answers;
-        const size_t  n = strnlen(field, bytes);
-        if (a.kind != kind || a.generation != generation || a.text.size() != n ||
-            std::memcmp(a.text.data(), field, n) != 0)
+        FieldKey&    f = *r.text;
+        const size_t n = strnlen(field, bytes);
+        if (!f.answers || f.kind != kind || f.text.size() != n || std::memcmp(f.text.data(), field, n) != 0)
         {
-            a.kind = kind;
+            if (texts.size() >= kMaxFields)   /* the fields' answers go with their texts */
+            {
+                dropFields();
+                return get(kind, field, bytes);
+            }
+            f.kind = kind;
+            f.text.assign(field, n);
+            textKey.assign(1, char(kind));
+            textKey += f.text;
+            auto [it, added] = texts.try_emplace(textKey);
+            f.answers = &it->second;
+            if (added)
+            {
+                it->second.range = wideText(field, bytes);
+                it->second.generation = generation;
+            }
+        }
+        FieldAnswers& a = *f.answers;
+        if (a.generation != generation)
+        {
             a.generation = generation;
-            a.text.assign(field, n);
             a.numeric = -1;
             a.byValue.clear();
-            std::vector<wchar_t> wide(bytes + 1, 0);
-            symbText_fromField(wide.data(), bytes, field, bytes);
-            a.range = wide.data();
         }
         return a;
     }
@@ -319,25 +351,35 @@ public:
     static constexpr size_t kMaxValue = 1024;   /* larger values are not kept by value */
 
 private:
+    /* a field's kind and text, and the answers for them */
+    struct FieldKey
+    {
+        int           kind = -1;
+        std::string   text;
+        FieldAnswers* answers = nullptr;
+    };
     struct Recent
     {
-        const void*   field = nullptr;
-        FieldAnswers* answers = nullptr;
+        const void* field = nullptr;
+        FieldKey*   text = nullptr;
     };
     void dropFields()
     {
         fields.clear();
+        texts.clear();
         for (Recent& r : recent)
             r = Recent{};
     }
-    static constexpr int                      kRecentBits = 10;
-    Recent                                    recent[size_t(1) << kRecentBits];
-    static constexpr size_t                   kMaxFields = 1 << 16;
-    static constexpr size_t                   kMaxLevelTexts = 1 << 14;
-    std::unordered_map<const void*, FieldAnswers> fields;
-    std::unordered_map<TString, int>              levelIds;
-    std::vector<const TString*>                   levelTexts;   /* by number */
-    unsigned                                      generation = 0;
+    static constexpr int                        kRecentBits = 10;
+    Recent                                      recent[size_t(1) << kRecentBits];
+    static constexpr size_t                     kMaxFields = 1 << 16;
+    static constexpr size_t                     kMaxLevelTexts = 1 << 14;
+    std::unordered_map<const void*, FieldKey>   fields;
+    std::unordered_map<std::string, FieldAnswers> texts;   /* by the kind's byte and the text */
+    std::string                                 textKey;   /* reused: a lookup allocates nothing */
+    std::unordered_map<TString, int>            levelIds;
+    std::vector<const TString*>                 levelTexts;   /* by number */
+    unsigned                                    generation = 0;
 };
 
 FieldCache& fieldAnswers()
@@ -573,16 +615,6 @@ bool comSymb_matchLevelInRangeString(const wchar_t* range, const wchar_t* levelN
     return answer;
 }
 
-/* a range or level field as wide text */
-namespace {
-struct FieldText
-{
-    std::vector<wchar_t> text;
-    FieldText(const char* field, size_t bytes) : text(bytes + 1, 0) { symbText_fromField(text.data(), bytes, field, bytes); }
-    const wchar_t* c_str() const { return text.data(); }
-};
-}
-
 /* the number of the element's level text as a range of this kind tests it; worked out once
    per element while a scope is open */
 static int testedLevelId(const char* levelName, size_t levelBytes, DgnModelRefP model, bool numeric)
@@ -690,19 +722,23 @@ bool comSymb_levelRangePrefixes(const char* range, size_t rangeBytes, std::vecto
     return true;
 }
 
-bool comSymb_testedLevelKey(const char* levelName, size_t levelBytes, DgnModelRefP model, std::string* key)
+/* The model is not asked: a range by name tests the name as the active model's table gives
+   it. The key is read from the name's Windows-1252 bytes: a byte outside printable ASCII is
+   a character outside it in any build's text. */
+bool comSymb_testedLevelKey(const char* levelName, size_t levelBytes, DgnModelRefP, std::string* key)
 {
     if (!levelName || !key)
         return false;
-    const FieldText name(levelName, std::min(strnlen(levelName, levelBytes) + 1, levelBytes));
-    TString         local;
-    const TString&  tested = testedLevel(name.c_str(), model, false, local);
-    if (tested.empty())
+    char name[LEVEL_NAME_BYTES] = {0};
+    qxSymb_getLevelAsString(name, FieldText(levelName, levelBytes).c_str());
+    const size_t n = strnlen(name, sizeof name);
+    if (n == 0)
         return false;
     key->clear();
-    for (TChar c : tested)
+    for (size_t i = 0; i < n; ++i)
     {
-        if (std::make_unsigned_t<TChar>(c) < 0x20 || std::make_unsigned_t<TChar>(c) > 0x7E)
+        const UInt8 c = UInt8(name[i]);
+        if (c < 0x20 || c > 0x7E)
             return false;
         key->push_back(asciiUpper(char(c)));
     }

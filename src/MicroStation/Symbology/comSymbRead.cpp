@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 #include "comSymbMatch.h"
 #include "comSymbMatchScore.h"
 #include "comSymbReadCell.h"
@@ -551,7 +552,9 @@ struct ScanScope
        that dropping them all is one increment, not a walk over 20 KB of entries */
     unsigned valuesSerial = 1;
     /* short names last read, by the id's low bits, a cache line each: the map's lookup
-       costs more than the copy */
+       costs more than the copy. Doubled (up to kMostRecentNames) once the levels in use
+       have pushed out names of this epoch a quarter as many times as it holds names: a
+       drawing using more levels than it holds would otherwise miss at nearly every element. */
     struct alignas(64) RecentName
     {
         LevelId id = 0;
@@ -559,7 +562,27 @@ struct ScanScope
         unsigned serial = 0;   /* namesEpoch when written */
         char    text[52];
     };
-    RecentName recentNames[256];
+    static constexpr size_t kRecentNames = 256, kMostRecentNames = size_t(1) << 14;
+    std::vector<RecentName> recentNames = std::vector<RecentName>(kRecentNames);
+    size_t                  recentMask = kRecentNames - 1;
+    size_t                  namesPushedOut = 0;
+
+    RecentName& recentName(LevelId id) { return recentNames[id & recentMask]; }
+    /* the entry for id, the table first doubled (and emptied) when too many live names were
+       pushed out */
+    RecentName& recentNameToWrite(LevelId id)
+    {
+        RecentName* slot = &recentName(id);
+        if (slot->serial != namesEpoch || slot->id == id)
+            return *slot;
+        if (++namesPushedOut <= recentNames.size() / 4 || recentNames.size() >= kMostRecentNames)
+            return *slot;
+        /* a new table: the names pushed out are soon read again from the kept map */
+        recentNames.assign(2 * recentNames.size(), RecentName{});
+        recentMask = recentNames.size() - 1;
+        namesPushedOut = 0;
+        return recentName(id);
+    }
 
     /* the level ids of the codes asked, for the model kept, by the code's low bits: a
        cell's level is asked by code, and the map's lookup cost more than the look itself */
@@ -1044,8 +1067,7 @@ namespace {
         qxLevel_getNameFromIdA(field, level, model, true, true);
         return;
     }
-    ScanScope&             scope = scanScope();
-    ScanScope::RecentName& recent = scope.recentNames[level % std::size(scope.recentNames)];
+    ScanScope& scope = scanScope();
     auto [it, added] = scope.levelNames.try_emplace(level);
     ScanScope::KeptLevelName& kept = it->second;
     if (kept.checked != scope.namesEpoch)
@@ -1062,8 +1084,9 @@ namespace {
         kept.checked = scope.namesEpoch;
     }
     const std::string& name = kept.text;
-    if (name.size() < sizeof recent.text)
+    if (name.size() < sizeof ScanScope::RecentName::text)
     {
+        ScanScope::RecentName& recent = scope.recentNameToWrite(level);
         recent.id = level;
         recent.serial = scope.namesEpoch;
         recent.length = UInt32(name.size());
@@ -1083,7 +1106,7 @@ inline void readLevelName(char* field, size_t bytes, LevelId level, DgnModelRefP
     if (keeping)
     {
         const ScanScope&             scope = scanScope();
-        const ScanScope::RecentName& recent = scope.recentNames[level % std::size(scope.recentNames)];
+        const ScanScope::RecentName& recent = scope.recentNames[level & scope.recentMask];
         if (recent.serial == scope.namesEpoch && recent.id == level && recent.length < bytes)
         {
             /* the whole entry, zeros after the name: a copy of fixed size is a few moves, one

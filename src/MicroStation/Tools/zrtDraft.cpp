@@ -290,9 +290,17 @@ std::wstring zrtDraft_withExtension(std::wstring path, const wchar_t* extension)
 
 std::wstring zrtDraft_itemText(MSDialog* db, Int32 id)
 {
-    MSWChar text[MAXFILELENGTH] = L"";
-    qxDialog_itemGetValueMSWChar(text, MAXFILELENGTH, db, id, RTYPE_Text);
-    return text;
+    /* whole, however long: a path cut at a buffer names another file */
+    std::vector<MSWChar> text(MAXFILELENGTH, 0);
+    for (;;)
+    {
+        /* the item gives at most size - 1 characters and the terminator */
+        text[0] = 0;
+        qxDialog_itemGetValueMSWChar(text.data(), text.size() - 1, db, id, RTYPE_Text);
+        if (wcslen(text.data()) < text.size() - 1)
+            return text.data();
+        text.assign(2 * text.size(), 0);
+    }
 }
 
 /* a save chooser on the starting name; empty when cancelled */
