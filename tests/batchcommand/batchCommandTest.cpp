@@ -40,10 +40,12 @@
 #include "qxDgnFile.h"
 #include "qxList.h"
 #include "qxTextFile.h"
+#include "reportDialog.h"
 #include "reports/reportFixture.h"
 #include "scan.h"
 #include "substDialog.h"
 #include "toolsDrawingScale.h"
+#include "users.h"
 
 namespace {
 
@@ -1219,6 +1221,42 @@ TEST_F(BatchBilingual, AMissingInputFileStopsTheImport)
     EXPECT_NE(std::string::npos, log.find("BSIERROR: Couldn't open file for input:   '" + toUtf8(path("missing.txt")) +
                                           "'  Batch operation aborted."))
         << log;
+}
+
+// The Batch Process command on the import: its result is the import's, so an import
+// that failed is not reported as done.
+TEST_F(BatchBilingual, TheBatchProcessCommandFailsWhenItsImportFails)
+{
+    newFile("a.dgn");
+    placeBilingual("North", "Nord", {10, 20, 0});
+    mdlSystem_saveDesignFile();
+    ASSERT_EQ(1u, exportFiles({"a.dgn"}).size());
+    const struct
+    {
+        const char* what;
+        fs::path    input;
+        bool        done;
+    } cases[] = {
+        {"the exported texts", output, true},
+        {"a missing input file", dir / "missing.txt", false},
+    };
+    const UInt32                        rights = gSettings.currentUser.iRights;
+    DICTIONARY_SETTINGS_BATCH_COMMANDS& c = gSettings.dialog.batchProcess.commands;
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        newFile("start.dgn");
+        gSettings.currentUser.iRights = USERS_RIGHT_Report;
+        gSettings.dialog.batchProcess.iLastTabPage = REPORTDIALOG_PAGE_Replace;
+        c.iSearchForAction = 6;
+        ASSERT_LT(toUtf8(k.input.wstring()).size(), sizeof c.cInputFileA);
+        std::snprintf(c.cInputFileA, sizeof c.cInputFileA, "%s", toUtf8(k.input.wstring()).c_str());
+        hostTesting::clearAnswers();
+        hostTesting::pushAnswer(ACTIONBUTTON_OK);   // the confirmation
+        EXPECT_EQ(k.done, batch_process_command() == QX_SUCCESS);
+    }
+    gSettings.currentUser.iRights = rights;
+    mdlSystem_closeDesignFile();
 }
 
 /* ---- Spreadsheet ---- */

@@ -27,6 +27,7 @@
 #include "qxTChar.h"
 #include "reportDialog.h"
 #include "reportFile.h"
+#include "substDialog.h"
 #include "reports/reportFixture.h"
 #include "users.h"
 
@@ -170,11 +171,31 @@ public:
     {
         drawMainRoad();
         ASSERT_EQ(SUCCESS, mdlSystem_saveDesignFile());
+        chooseBatchPage(false);
+    }
+
+    // The Commands page, or the Search/Replace page that renames the road in each copy
+    // (one text a drawing, a row in each of the three search tables).
+    static void chooseBatchPage(bool searchPage)
+    {
         gSettings.dialog.batchProcess = DICTIONARY_SETTINGS_BATCHPROCESS{};
-        gSettings.dialog.batchProcess.iLastTabPage = REPORTDIALOG_PAGE_Batch;
+        gSettings.dialog.batchProcess.iLastTabPage = searchPage ? REPORTDIALOG_PAGE_Replace : REPORTDIALOG_PAGE_Batch;
         DICTIONARY_SETTINGS_BATCH_COMMANDS& c = gSettings.dialog.batchProcess.commands;
         c.iCommandType = 0;
         std::strcpy(c.cCommandFileA, "50");
+        ListModel* substitutions = substDialog_getListModel(true);
+        mdlListModel_empty(substitutions, true);
+        if (!searchPage)
+            return;
+        c.iSubstitutions = 1;
+        c.substitutions.iWildcards = 1;
+        c.iSearchForMatch = 3;   // texts of any symbology
+        gSettings.dialog.tools.searchFeature = QXLIB_SYMBOLOGYDIALOG{};
+        ListRow* row = mdlListRow_create(substitutions);
+        mdlListCell_setDisplayText(mdlListRow_getCellAtIndex(row, 0), L"1");
+        mdlListCell_setDisplayText(mdlListRow_getCellAtIndex(row, 1), L"Main*");
+        mdlListCell_setDisplayText(mdlListRow_getCellAtIndex(row, 2), L"High*");
+        mdlListModel_addRow(substitutions, row);
     }
 
     void prepareCommandBatch()
@@ -192,6 +213,17 @@ public:
         reportFile_setList(list);
         hostTesting::clearAnswers();
         hostTesting::pushAnswer(ACTIONBUTTON_OK);   // the confirmation
+    }
+
+    // the drawing of the batch a logged file call saves, "" for the report's own calls
+    static std::string drawingOf(const std::string& call)
+    {
+        if (call.rfind("statement ", 0) == 0)   // a report row naming the drawing
+            return std::string();
+        for (const char* name : {"a.dgn", "b.dgn"})
+            if (call.find("/" + std::string(name)) != std::string::npos)
+                return name;
+        return std::string();
     }
 };
 
@@ -654,10 +686,12 @@ public:
     }
 };
 
-// The Commands batch swept over the report database's statements: a first run and a rerun
-// over the earlier run's report either store the whole report or say they failed and leave
-// each table with its rows as they found it; ended at any statement, the next run finds the
-// old report or the new one and none of the run's tables beside.
+// The Commands batch swept over the report database's statements and the drawings' saves,
+// on the Commands page and on the Search/Replace page (its three search tables): a first
+// run and a rerun over the earlier run's report either store the whole report or say they
+// failed and leave each table with its rows as they found it, or, when a drawing failed,
+// store the report of the run with that drawing failed; ended at any call, the next run
+// finds the old report or the new one and none of the run's tables beside.
 TEST_P(BatchCommandDatabase, EveryWriteOfTheCommandsBatchsReportSurvivesItsFailureAndItsInterruption)
 {
     if (GetParam() == qmdb::Driver::PgAnsi)
@@ -677,36 +711,131 @@ TEST_P(BatchCommandDatabase, EveryWriteOfTheCommandsBatchsReportSurvivesItsFailu
         fs::remove(dir / "report.db-journal");
         fs::remove(database);
     };
-    fresh();
-    ASSERT_TRUE(job());
-    ASSERT_EQ((std::vector<std::vector<std::wstring>>{{L"2"}}),
-              select(L"SELECT COUNT(*) FROM " + table(REPORT_TABLE_Design) + L";"));
-    qxDB_disconnectDatabase();
-    if (sqlite)
-        fs::copy_file(database, earlierDatabase, fs::copy_options::overwrite_existing);
-    const auto earlier = [&] {
-        if (sqlite)
-        {
-            qxDB_disconnectDatabase();
-            fs::remove(dir / "report.db-journal");
-            fs::copy_file(earlierDatabase, database, fs::copy_options::overwrite_existing);
-            return;
-        }
-        fresh();
-        job();
-        qxDB_disconnectDatabase();
-    };
     const std::vector<fs::path> watched = {dir / "reports"};
-    qmtest::SweepJob jobs[] = {
-        {"first run", watched, fresh, job},
-        {"rerun", watched, earlier, job},
-    };
-    for (qmtest::SweepJob& swept : jobs)
+    for (const bool searchPage : {false, true})
     {
-        swept.appends = true;
-        swept.kinds = hostTesting::FaultStatement;
-        swept.tables = [this](qmtest::Snapshot& out) { storedReport(out); };
-        qmtest::sweep(swept);
+        SCOPED_TRACE(searchPage ? "Search/Replace page" : "Commands page");
+        chooseBatchPage(searchPage);
+        fresh();
+        ASSERT_TRUE(job());
+        using Rows = std::vector<std::vector<std::wstring>>;
+        ASSERT_EQ((Rows{{L"2"}}), select(L"SELECT COUNT(*) FROM " + table(REPORT_TABLE_Design) + L";"));
+        if (searchPage)
+            for (int kind : {REPORT_TABLE_SearchReplace, REPORT_TABLE_MatchList, REPORT_TABLE_MatchSummary})
+                ASSERT_EQ((Rows{{L"2"}}), select(L"SELECT COUNT(*) FROM " + table(kind) + L";")) << kind;
+        qxDB_disconnectDatabase();
+        if (sqlite)
+            fs::copy_file(database, earlierDatabase, fs::copy_options::overwrite_existing);
+        const auto earlier = [&] {
+            if (sqlite)
+            {
+                qxDB_disconnectDatabase();
+                fs::remove(dir / "report.db-journal");
+                fs::copy_file(earlierDatabase, database, fs::copy_options::overwrite_existing);
+                return;
+            }
+            fresh();
+            job();
+            qxDB_disconnectDatabase();
+        };
+        qmtest::SweepJob jobs[] = {
+            {"first run", watched, fresh, job},
+            {"rerun", watched, earlier, job},
+        };
+        for (qmtest::SweepJob& swept : jobs)
+        {
+            swept.appends = true;
+            // the drawings' saves too (a drawing that fails is counted in the report of the
+            // run), on one driver: the server's statements are the same whatever failed
+            swept.kinds = sqlite ? hostTesting::FaultAll : hostTesting::FaultStatement;
+            swept.itemOf = drawingOf;
+            swept.tables = [this](qmtest::Snapshot& out) { storedReport(out); };
+            qmtest::sweep(swept);
+        }
+    }
+}
+
+// A drawing whose save fails is counted in the report of the run, which either storage
+// stores: the run fails and says which drawing, the information row counts the error, and
+// the design table holds the drawing that was done.
+TEST_P(BatchCommandDatabase, ADrawingThatFailsIsCountedInTheStoredReportInEitherStorage)
+{
+    if (GetParam() == qmdb::Driver::PgAnsi)
+        GTEST_SKIP() << "the same statements as the Unicode driver";
+    using Rows = std::vector<std::vector<std::wstring>>;
+    const auto run = [this](unsigned long nth) {
+        prepareCommandBatch();
+        hostTesting::armFaults(nth, hostTesting::Fault::DiskFull, hostTesting::FaultFiles);
+        const int                      status = batch_process_command();
+        const std::vector<std::string> calls = hostTesting::faultLog();
+        hostTesting::disarmFaults();
+        return std::pair{status, calls};
+    };
+    const auto nativeFile = [this](int kind) { return reports / (table(kind) + L".xml"); };
+    for (const int storage : {0, 1})
+    {
+        SCOPED_TRACE(storage ? "native" : "database");
+        gSettings.dialog.report.iType = storage;
+        const auto [done, calls] = run(0);
+        ASSERT_EQ(QX_SUCCESS, done);
+        const auto save = std::find_if(calls.begin(), calls.end(),
+                                       [](const std::string& call) { return drawingOf(call) == "b.dgn"; });
+        ASSERT_NE(calls.end(), save);
+        clearReports();
+        forgetReport();
+        const size_t logged = messages->text().size();
+        EXPECT_NE(QX_SUCCESS, run(static_cast<unsigned long>(save - calls.begin()) + 1).first);
+        const std::string log = messages->text().substr(logged);
+        EXPECT_NE(std::string::npos, log.find("ERROR: The design file '" + (dir / "b.dgn").string() +
+                                              "' could not be saved"))
+            << log;
+        Rows info, designs;
+        if (storage == 0)
+        {
+            info = select(L"SELECT Num_Errors FROM " + table(REPORT_TABLE_Info) + L";");
+            designs = select(L"SELECT Design_File FROM " + table(REPORT_TABLE_Design) + L";");
+        }
+        else
+        {
+            for (const auto& row : reporttest::readRows(nativeFile(REPORT_TABLE_Info)))
+                info.push_back({row.at(5)});
+            for (const auto& row : reporttest::readRows(nativeFile(REPORT_TABLE_Design)))
+                designs.push_back({row.at(0)});
+        }
+        EXPECT_EQ((Rows{{L"1"}}), info);
+        EXPECT_EQ((Rows{{(dir / "a.dgn").wstring()}}), designs);
+    }
+}
+
+// A Commands page run over the report of a Search/Replace page run keeps only the tables it
+// fills in either storage: the three search tables of the earlier run go with its commit.
+TEST_P(BatchCommandDatabase, ARerunKeepsOnlyTheTablesItFillsInEitherStorage)
+{
+    if (GetParam() == qmdb::Driver::PgAnsi)
+        GTEST_SKIP() << "the same statements as the Unicode driver";
+    const int searchKinds[] = {REPORT_TABLE_SearchReplace, REPORT_TABLE_MatchList, REPORT_TABLE_MatchSummary};
+    for (const int storage : {0, 1})
+    {
+        SCOPED_TRACE(storage ? "native" : "database");
+        gSettings.dialog.report.iType = storage;
+        const auto stored = [&](int kind) {
+            return storage ? fs::exists(reports / (table(kind) + L".xml"))
+                           : qxDB_findTable((L"\"" + table(kind) + L"\"").c_str());
+        };
+        clearReports();
+        forgetReport();
+        chooseBatchPage(true);
+        prepareCommandBatch();
+        ASSERT_EQ(QX_SUCCESS, batch_process_command());
+        for (int kind : searchKinds)
+            ASSERT_TRUE(stored(kind)) << kind;
+        chooseBatchPage(false);
+        prepareCommandBatch();
+        ASSERT_EQ(QX_SUCCESS, batch_process_command());
+        attach();
+        for (int kind : searchKinds)
+            EXPECT_FALSE(stored(kind)) << kind;
+        EXPECT_TRUE(stored(REPORT_TABLE_Design));
     }
 }
 
@@ -969,14 +1098,22 @@ TEST_F(BatchReport, ACertifyRunGivesBackTheScanSwitchesItOverrode)
 }
 
 // The run swept over the stand-in's injected faults: a first run into an empty report
-// folder and a rerun over an earlier run's files either write the whole report or say
-// they failed and leave the folder as they found it; ended at any call, the next run finds
-// the old report or the new one and leaves nothing beside it.
+// folder and a rerun over an earlier run's files (one of them with a table this run does
+// not fill) either write the whole report or say they failed and leave the folder as they
+// found it; ended at any call, the next run finds the old report or the new one and leaves
+// nothing beside it.
 TEST_F(BatchReport, EveryWriteOfANativeRunSurvivesItsFailureAndItsInterruption)
 {
     drawMainRoad();
-    gSettings.dialog.report.iErrorSummary = 1;
     const std::vector<fs::path> watched = {dir / "reports"};
+    // an earlier run with a table this run does not fill: its file goes with the commit
+    gSettings.dialog.report.iFeatureSummary = 1;
+    clearReports();
+    ASSERT_EQ(QX_SUCCESS, batch_runUnattended(L"job.repjob"));
+    ASSERT_TRUE(fs::exists(file(L"Report_Fea")));
+    const qmtest::Snapshot withFeatures = qmtest::snapshot(watched, false);
+    gSettings.dialog.report.iFeatureSummary = 0;
+    gSettings.dialog.report.iErrorSummary = 1;
     clearReports();
     ASSERT_EQ(QX_SUCCESS, batch_runUnattended(L"job.repjob"));
     const qmtest::Snapshot earlier = qmtest::snapshot(watched, false);
@@ -984,6 +1121,7 @@ TEST_F(BatchReport, EveryWriteOfANativeRunSurvivesItsFailureAndItsInterruption)
     qmtest::SweepJob jobs[] = {
         {"first run", watched, [&] { clearReports(); }, job},
         {"rerun", watched, [&] { qmtest::restore(watched, earlier); }, job},
+        {"rerun without a table the earlier run had", watched, [&] { qmtest::restore(watched, withFeatures); }, job},
     };
     for (qmtest::SweepJob& swept : jobs)
     {
@@ -994,10 +1132,12 @@ TEST_F(BatchReport, EveryWriteOfANativeRunSurvivesItsFailureAndItsInterruption)
     }
 }
 
-// The Commands batch swept over the stand-in's injected faults with its report in files:
-// a first run and a rerun over the earlier run's files either write the whole report or say
-// they failed and leave the folder as they found it; ended at any call, the next run finds
-// the old report or the new one and leaves nothing beside it.
+// The Commands batch swept over the stand-in's injected faults with its report in files,
+// on the Commands page and on the Search/Replace page (its three search tables): a first
+// run and a rerun over the earlier run's files either write the whole report or say they
+// failed and leave the folder as they found it, or, when a drawing failed, store the
+// report of the run with that drawing failed; ended at any call, the next run finds the
+// old report or the new one and leaves nothing beside it.
 TEST_F(BatchReport, EveryWriteOfTheCommandsBatchsNativeReportSurvivesItsFailureAndItsInterruption)
 {
     setUpCommandBatch();
@@ -1008,20 +1148,41 @@ TEST_F(BatchReport, EveryWriteOfTheCommandsBatchsNativeReportSurvivesItsFailureA
         prepareCommandBatch();
         return batch_process_command() == QX_SUCCESS;
     };
-    clearReports();
-    ASSERT_TRUE(job());
-    ASSERT_TRUE(fs::exists(file(L"Report_Inf"))) << "the run writes its report's files";
-    const qmtest::Snapshot earlier = qmtest::snapshot(watched, false);
-    qmtest::SweepJob jobs[] = {
-        {"first run", watched, [&] { clearReports(); }, job},
-        {"rerun", watched, [&] { qmtest::restore(watched, earlier); }, job},
-    };
-    for (qmtest::SweepJob& swept : jobs)
+    // each page's earlier report
+    qmtest::Snapshot earlier[2];
+    for (const bool searchPage : {false, true})
     {
-        swept.appends = true;
-        swept.recovers = true;
-        swept.kinds = hostTesting::FaultFiles;
-        qmtest::sweep(swept);
+        SCOPED_TRACE(searchPage ? "Search/Replace page" : "Commands page");
+        chooseBatchPage(searchPage);
+        clearReports();
+        ASSERT_TRUE(job());
+        ASSERT_TRUE(fs::exists(file(L"Report_Inf"))) << "the run writes its report's files";
+        EXPECT_EQ(2u, reporttest::readRows(file(L"Report_Dgn")).size()) << "a row a drawing";
+        for (const wchar_t* table : {L"Report_Sch", L"Report_MtL", L"Report_MtS"})
+            EXPECT_EQ(searchPage ? 2u : 0u, reporttest::readRows(file(table)).size())
+                << hostTesting::toUtf8(table) << ": a row a drawing's renamed text";
+        earlier[searchPage] = qmtest::snapshot(watched, false);
+    }
+    for (const bool searchPage : {false, true})
+    {
+        SCOPED_TRACE(searchPage ? "Search/Replace page" : "Commands page");
+        chooseBatchPage(searchPage);
+        std::vector<qmtest::SweepJob> jobs = {
+            {"first run", watched, [&] { clearReports(); }, job},
+            {"rerun", watched, [&] { qmtest::restore(watched, earlier[searchPage]); }, job},
+        };
+        // the search tables of the earlier report go with the commit
+        if (!searchPage)
+            jobs.push_back({"rerun over a Search/Replace report", watched,
+                            [&] { qmtest::restore(watched, earlier[true]); }, job});
+        for (qmtest::SweepJob& swept : jobs)
+        {
+            swept.appends = true;
+            swept.recovers = true;
+            swept.kinds = hostTesting::FaultFiles;
+            swept.itemOf = drawingOf;
+            qmtest::sweep(swept);
+        }
     }
 }
 

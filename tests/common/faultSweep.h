@@ -1,7 +1,8 @@
 // The sweep of a job that writes over the stand-in's injected faults: the job is run once
 // to count its writing calls, then, for each call n, (a) once with call n failing: it
 // either did all of its work or says it failed and left every file it found byte for
-// byte, nothing beside them; (b) once in a child ended at call n, then run again: each
+// byte, nothing beside them (a batch whose item failed: the report of the run with that
+// item failed); (b) once in a child ended at call n, then run again: each
 // file was the old one or the new one, and after the next run the work is whole with
 // nothing left beside it.
 #pragma once
@@ -171,6 +172,10 @@ struct SweepJob
                                                    differently beyond dates in text */
     std::function<void(Snapshot&)> tables = {};   /* adds what the job's database holds, an
                                                    entry a table (its rows), compared as files */
+    std::function<std::string(const std::string&)> itemOf = {};   /* a batch that goes on after one
+                                                   of its items (a drawing) fails and stores the report
+                                                   of the run with that failure counted: the item a
+                                                   logged call belongs to, "" for the job's own files */
 };
 
 /* Where two versions of a file first differ. */
@@ -233,6 +238,28 @@ inline unsigned long sweep(const SweepJob& job)
     EXPECT_TRUE(done) << "the job fails without a fault";
     const Snapshot whole = snapshot();
     EXPECT_GT(calls, 0u) << "the job writes nothing";
+    /* what a run leaves when one item fails: the run with the item's first call failing,
+       or the disk full from it on; any other call of the item must leave the same */
+    std::map<std::string, Snapshot> itemFailed, itemFilled;
+    const auto itemOf = [&](unsigned long n) { return job.itemOf ? job.itemOf(log[n - 1]) : std::string(); };
+    for (unsigned long n = 1; n <= calls; ++n)
+    {
+        const std::string item = itemOf(n);
+        if (item.empty() || itemFailed.count(item))
+            continue;
+        SCOPED_TRACE("item " + item + " failing from call " + std::to_string(n) + ": " + log[n - 1]);
+        for (const auto& [fault, state] : {std::pair{hostTesting::Fault::DiskFull, &itemFailed},
+                                           std::pair{hostTesting::Fault::DiskFilled, &itemFilled}})
+        {
+            job.prepare();
+            hostTesting::armFaults(n, fault, job.kinds);
+            const bool ok = job.run();
+            hostTesting::disarmFaults();
+            (*state)[item] = snapshot();
+            EXPECT_FALSE(ok) << "a run whose item failed reports success";
+        }
+        EXPECT_FALSE(itemFailed[item] == found) << "a run whose item failed did not store the report of the run";
+    }
     for (unsigned long n = 1; n <= calls; ++n)
     {
         SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(calls) + ": " + log[n - 1]);
@@ -241,8 +268,12 @@ inline unsigned long sweep(const SweepJob& job)
         const bool ok = job.run();
         hostTesting::disarmFaults();
         const Snapshot now = snapshot();
+        const std::string item = itemOf(n);
         if (ok)
             EXPECT_TRUE(now == whole) << "reported success without its work:\n" << describe(whole, now);
+        else if (!item.empty())
+            EXPECT_TRUE(now == itemFailed[item]) << "failed on item " << item << " without the report of the run "
+                                                 << "it failed in:\n" << describe(itemFailed[item], now);
         else if (job.perFile)
             EXPECT_EQ("", mixed(now, found, whole)) << "failed";
         else
@@ -257,8 +288,12 @@ inline unsigned long sweep(const SweepJob& job)
         const bool ok = job.run();
         hostTesting::disarmFaults();
         const Snapshot now = snapshot();
+        const std::string item = itemOf(n);
         if (ok)
             EXPECT_TRUE(now == whole) << "reported success without its work:\n" << describe(whole, now);
+        else if (!item.empty())
+            EXPECT_TRUE(now == itemFilled[item]) << "failed on item " << item << " unlike a disk full from its "
+                                                 << "first call:\n" << describe(itemFilled[item], now);
         else if (job.perFile)
             EXPECT_EQ("", mixed(now, found, whole)) << "failed";
         else

@@ -548,11 +548,12 @@ TEST_F(ReadGen, CellsReadFromTheirFactsAsFromThemselves)
         }
 }
 
-/* Over a forest, a walk's reading of a cell from its facts takes the cell's colour, weight
-   and style as it takes another element's, from what the scope keeps; but a cell holding a
-   solid draws with its face's, as the cell read alone does. Each cell's header and part
-   differ in all three; a line drawn as the headers are, read first, has the scope keep the
-   headers' values; all read twice, the second time from what was kept. */
+/* Over a forest, a walk's reading of a cell from its facts, and a reading of the cell in
+   hand, take the cell's colour, weight and style as they take another element's, from what
+   the scope keeps; but a cell holding a solid draws with its face's, as the cell read alone
+   does. Each cell's header and part differ in all three; a line drawn as the headers are,
+   read first, has the scope keep the headers' values; all read twice, the second time from
+   what was kept. The name and flags are those of the cell read alone. */
 TEST_F(ReadGen, ACellsSymbologyReadFromItsFactsOverAForestIsTheCellsOwn)
 {
     gSettings.config.bCheckPatterns = 0;
@@ -596,25 +597,36 @@ TEST_F(ReadGen, ACellsSymbologyReadFromItsFactsOverAForestIsTheCellsOwn)
 
     foresttest::Forest forest;
     foresttest::Forest::add(forest.table("CELLS"), "Any", 0, QXFEATURE_TYPE_Cell)->dialog.checks.iColour = 1;
-    Record reused = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
-    std::memset(reused.get(), 0xA5, sizeof *reused);   // another element's values
-    ComSymbScanScope scan(forest.head);
-    for (size_t n = 0; n < 2 * at.size(); ++n)
+    for (const bool fromFacts : {true, false})
     {
-        const size_t    i = n % at.size();
-        MSElementDescr* d = nullptr;
-        ASSERT_NE(0u, mdlElmdscr_read(&d, at[i], model3d, 0, nullptr));
-        ComSymbElementFacts facts;
-        feature_readElementFacts(&facts, d, model3d);
-        facts.stored = true;
-        comSymb_readFromElementFacts(facts, at[i], model3d, reused.get(), QXSYMB_READ_ALL);
-        mdlElmdscr_freeAll(&d);
-        const QXLIB_ELEMENTSYMBOLOGY& a = *alone[i];
-        const std::string             what = std::string(cases[i].what) + (n < at.size() ? "" : ", again");
-        EXPECT_EQ(a.iColour, reused->iColour) << what;
-        EXPECT_EQ(0, std::memcmp(a.rgbColour, reused->rgbColour, sizeof a.rgbColour)) << what;
-        EXPECT_EQ(a.iWeight, reused->iWeight) << what;
-        EXPECT_EQ(0, std::memcmp(a.cLineStyleA, reused->cLineStyleA, sizeof a.cLineStyleA)) << what;
+        Record reused = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+        std::memset(reused.get(), 0xA5, sizeof *reused);   // another element's values
+        ComSymbScanScope scan(forest.head);
+        for (size_t n = 0; n < 2 * at.size(); ++n)
+        {
+            const size_t    i = n % at.size();
+            MSElementDescr* d = nullptr;
+            ASSERT_NE(0u, mdlElmdscr_read(&d, at[i], model3d, 0, nullptr));
+            if (fromFacts)
+            {
+                ComSymbElementFacts facts;
+                feature_readElementFacts(&facts, d, model3d);
+                facts.stored = true;
+                comSymb_readFromElementFacts(facts, at[i], model3d, reused.get(), QXSYMB_READ_ALL);
+            }
+            else
+                qxSymb_readFromElementExt(d, &d->el, at[i], model3d, reused.get(), QXSYMB_READ_ALL);
+            mdlElmdscr_freeAll(&d);
+            const QXLIB_ELEMENTSYMBOLOGY& a = *alone[i];
+            const std::string what = std::string(cases[i].what) + (fromFacts ? ", from its facts" : ", in hand") +
+                                     (n < at.size() ? "" : ", again");
+            EXPECT_EQ(a.iColour, reused->iColour) << what;
+            EXPECT_EQ(0, std::memcmp(a.rgbColour, reused->rgbColour, sizeof a.rgbColour)) << what;
+            EXPECT_EQ(a.iWeight, reused->iWeight) << what;
+            EXPECT_EQ(0, std::memcmp(a.cLineStyleA, reused->cLineStyleA, sizeof a.cLineStyleA)) << what;
+            EXPECT_EQ(text(a.cCellNameA), text(reused->cCellNameA)) << what;
+            EXPECT_EQ(a.iCellFlags, reused->iCellFlags) << what;
+        }
     }
 }
 

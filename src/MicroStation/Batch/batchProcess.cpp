@@ -963,8 +963,44 @@ Int32 activePage()
     return gSettings.dialog.batchProcess.iLastTabPage;
 }
 
+/* Native storage: the run's documents (the design table's, and the search tables' on the
+   Search/Replace page) saved beside the stored report's files for the commit, and freed;
+   the files of the tables the run does not fill go at the commit, as their tables do in
+   a database. False, with an ERROR naming the table, when a document could not be saved. */
+bool saveDocuments(const wchar_t* report, bool searchPage)
+{
+    bool saved = true;
+    for (int kind = REPORT_TABLE_AllErrors; kind <= REPORT_TABLE_MatchSummary; kind <<= 1)
+    {
+        wchar_t    table[REPORT_TABLE_NAME_SIZE];
+        const bool filled = kind == REPORT_TABLE_Design ||
+                            (searchPage && (kind == REPORT_TABLE_SearchReplace || kind == REPORT_TABLE_MatchList ||
+                                            kind == REPORT_TABLE_MatchSummary));
+        if (!saved || report_getReportName(table, report, kind) != QX_SUCCESS)
+            continue;
+        if (!filled)
+        {
+            reportXml_removeAtCommit(table);
+            continue;
+        }
+        CXmlDom**  dom = nullptr;
+        CXmlNode** root = nullptr;
+        CXmlNode** allRows = nullptr;
+        if (reportXml_getDomRefAndRootNode(kind, &dom, &root, &allRows) == QX_SUCCESS && *dom &&
+            reportXml_exportFile(table, *dom, false) != QX_SUCCESS)
+        {
+            errorMsg_logInfoV(TEXT("ERROR: The report '%ls' could not be stored: its file of table '%ls' could not ")
+                              TEXT("be written. The earlier report was kept."),
+                              report, table);
+            saved = false;
+        }
+        reportXMl_destroyDomRefAndRootNode(kind);
+    }
+    return saved;
+}
+
 /* Steps 9 and 10 inside the undo group: QX_SUCCESS when every drawing was done and the
-   report stored (the import and a cancelled run count as done). */
+   report stored, or the import placed its texts (a cancelled run counts as done). */
 int run(bool searchPage)
 {
     DICTIONARY_SETTINGS_BATCH_COMMANDS& c = gSettings.dialog.batchProcess.commands;
@@ -977,10 +1013,10 @@ int run(bool searchPage)
 
     if (searchPage && c.iSearchForAction == 6)
     {
-        batch_importBilingualText(fromField(c.cInputFileA).c_str(), database.c_str(), fileDsnDirs.c_str(),
-                                  &statistics);
+        const int imported = batch_importBilingualText(fromField(c.cInputFileA).c_str(), database.c_str(),
+                                                       fileDsnDirs.c_str(), &statistics);
         scan_showStats(&statistics, false);
-        return QX_SUCCESS;
+        return imported == QX_SUCCESS ? QX_SUCCESS : QX_ERROR;
     }
 
     WChar reportName[std::size(report.cReportNameA)];
@@ -1024,26 +1060,30 @@ int run(bool searchPage)
         batch_cleanup();
         return QX_ERROR;
     }
-    int status = QX_SUCCESS;
+    /* a drawing that failed fails the run, and the report of the run counts it */
+    int processed = QX_SUCCESS;
     {
         int errors = 0, passed = 0, conformed = 0, failed = 0, third = 0;
-        status = batch_process(reportName, userReport.c_str(), nullptr, nullptr, &errors, &passed, &conformed,
-                               &failed, &third, commandFunc_processModelsFunc, false, searchPage, !searchPage,
-                               c.iProcessReferenceFiles != 0, fromField(c.cInputFileA).c_str(),
-                               exporting ? output.c_str() : nullptr, &statistics);
+        processed = batch_process(reportName, userReport.c_str(), nullptr, nullptr, &errors, &passed, &conformed,
+                                  &failed, &third, commandFunc_processModelsFunc, false, searchPage, !searchPage,
+                                  c.iProcessReferenceFiles != 0, fromField(c.cInputFileA).c_str(),
+                                  exporting ? output.c_str() : nullptr, &statistics);
         scan_showStats(&statistics, searchPage);
         if (exporting)
             commandFunc_openXLSFileFromSeed(output.c_str(),
                                             fromField(gSettings.config.cBilingualTextTemplateFileA).c_str());
     }
     std::wstring user = report_currentUserName();
+    int          stored = QX_SUCCESS;
     /* a report missing rows is not stored over the earlier one */
-    if (const wchar_t* lost = staged ? reportLog_failedTable() : nullptr)
+    if (filesStaged && !saveDocuments(reportName, searchPage))
+        stored = QX_ERROR;
+    else if (const wchar_t* lost = staged ? reportLog_failedTable() : nullptr)
     {
         errorMsg_logInfoV(TEXT("ERROR: The report '%ls' could not be stored: rows of table '%ls' could not be ")
                           TEXT("written. The earlier report was kept."),
                           reportName, lost);
-        status = QX_ERROR;
+        stored = QX_ERROR;
     }
     else if (report_updateInfoTable(reportName, userReport.data(), date, user.data(),
                                     statistics.counts[SCAN_STAT_ERRORS],
@@ -1051,21 +1091,21 @@ int run(bool searchPage)
              QX_SUCCESS)
     {
         errorMsg_logInfoV(TEXT("ERROR: The information of report '%ls' could not be written."), reportName);
-        status = QX_ERROR;
+        stored = QX_ERROR;
     }
     /* a run that did not commit its tables leaves none of them */
     if (staged)
         report_abandonTableStaging();
-    /* a batch that failed keeps the earlier report's files */
+    /* a report that could not be stored whole keeps the earlier report's files */
     if (filesStaged)
     {
-        if (status == QX_SUCCESS)
-            status = reportXml_commitStaging();
+        if (stored == QX_SUCCESS)
+            stored = reportXml_commitStaging();
         else
             reportXml_abandonStaging();
     }
     batch_cleanup();
-    return status;
+    return processed == QX_SUCCESS ? stored : QX_ERROR;
 }
 
 } // namespace batchcommand

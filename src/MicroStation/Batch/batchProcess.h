@@ -41,12 +41,15 @@ int batch_loadVbaProjects(const WChar* list, bool load);
    design-file list as one undo group (or the bilingual import), its counts into the
    report's information row, the custom VBA projects unloaded. In database mode the run
    builds its report tables beside the stored report's and puts them in place with the
-   information row (report_beginTableStaging); in native mode it saves its files beside
-   the stored report's and puts them all in place at its end (reportXml_beginStaging), only
-   when every drawing was done. Either way a run that fails or is ended keeps the earlier
-   report whole. 0 when refused, cancelled, after the import, or when every
-   drawing was done and the report stored; QX_ERROR when the report could not be made or
-   stored, or a drawing failed (the run goes on with the next). */
+   information row (report_beginTableStaging); in native mode it saves its files (the
+   information row, the index and the run's tables) beside the stored report's and puts
+   them all in place at its end, where the files of tables it does not fill go, as their
+   tables do in a database (reportXml_beginStaging). A drawing that failed is counted
+   in the report of the run, which is stored; a report that cannot be stored whole, or a
+   run that is ended, keeps the earlier report whole. 0 when refused, cancelled, after an
+   import that succeeded, or when every drawing was done and the report stored; QX_ERROR
+   when the import failed, the report could not be made or stored, or a drawing failed
+   (the run goes on with the next). */
 int batch_process_command(void);
 
 /* Key-ins: the Batch Process command, and the browse button of its pages. */

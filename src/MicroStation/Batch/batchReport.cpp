@@ -325,11 +325,14 @@ void writeDocuments(RunState& state)
         if (!d.chosen)
         {
             /* an earlier run's file of a table this run does not fill goes, now that the
-               run's own files are written */
+               run's own files are written; a staged run's with its commit, so that a run
+               that fails keeps it */
             wchar_t path[MAXFILELENGTH];
-            if (state.status == QX_SUCCESS &&
-                disciplineFile_buildReportFileName(path, table, L"xml", report.iType == 0) == QX_SUCCESS &&
-                qxFile_existsW(path))
+            if (state.status == QX_SUCCESS && state.staging)
+                reportXml_removeAtCommit(table);
+            else if (state.status == QX_SUCCESS &&
+                     disciplineFile_buildReportFileName(path, table, L"xml", report.iType == 0) == QX_SUCCESS &&
+                     qxFile_existsW(path))
                 _wremove(path);
             continue;
         }

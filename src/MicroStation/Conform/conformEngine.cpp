@@ -634,12 +634,23 @@ public:
     }
     bool usable() const { return stamp_.forest && stamp_.names && stamp_.starts; }
 
-    /* the answer kept for the key; in a scope it was not checked in yet, only when the
-       scope's RGB of its colour and text of its style are those it was kept with (read by
-       symbology(out) from the element when the scope has not given them yet) */
-    template <class Read> QXLIB_SYMBOLOGYFEATURE* find(const Key& key, unsigned scope, Read symbology)
+    /* the key's entry in the table */
+    static size_t slot(const Key& key)
     {
-        Entry& e = entries_[slot(key)];
+        const UInt64 h = (UInt64(key.type) | UInt64(key.level) << 32) * 0x9E3779B97F4A7C15u ^
+                         (UInt64(key.colour) | UInt64(key.weight) << 32) * 0xC2B2AE3D27D4EB4Fu ^
+                         UInt64(UInt32(key.style)) * 0x165667B19E3779F9u;
+        return size_t((h ^ h >> 29) * 0x9E3779B97F4A7C15u >> (64 - kBits));
+    }
+    /* the entry at the slot fetched ahead: the table is larger than the first-level cache,
+       and a walk's own reading pushes an entry out before its key comes round again */
+    void fetch(size_t at) const { __builtin_prefetch(&entries_[at]); }
+    /* the answer kept for the key at its slot; in a scope it was not checked in yet, only
+       when the scope's RGB of its colour and text of its style are those it was kept with
+       (read by symbology(out) from the element when the scope has not given them yet) */
+    template <class Read> QXLIB_SYMBOLOGYFEATURE* find(const Key& key, size_t at, unsigned scope, Read symbology)
+    {
+        Entry& e = entries_[at];
         if (e.generation != generation_ || !(e.key == key))
             return nullptr;
         if (e.scope != scope)
@@ -660,10 +671,10 @@ public:
         }
         return e.feature;
     }
-    void keep(const Key& key, const Symbology& symbology, unsigned scope, QXLIB_SYMBOLOGYFEATURE* feature)
+    void keep(const Key& key, size_t at, const Symbology& symbology, unsigned scope, QXLIB_SYMBOLOGYFEATURE* feature)
     {
         noteScope(key, symbology, scope);
-        Entry& e = entries_[slot(key)];
+        Entry& e = entries_[at];
         e.key = key;
         e.symbology = symbology;
         e.scope = scope;
@@ -709,13 +720,6 @@ private:
     };
     static_assert(sizeof(Entry) == 48);
     static constexpr int kBits = 12;
-    static size_t slot(const Key& key)
-    {
-        const UInt64 h = (UInt64(key.type) | UInt64(key.level) << 32) * 0x9E3779B97F4A7C15u ^
-                         (UInt64(key.colour) | UInt64(key.weight) << 32) * 0xC2B2AE3D27D4EB4Fu ^
-                         UInt64(UInt32(key.style)) * 0x165667B19E3779F9u;
-        return size_t((h ^ h >> 29) * 0x9E3779B97F4A7C15u >> (64 - kBits));
-    }
     Stamp              stamp_;
     unsigned           generation_ = 1;
     ScopeColour        colours_[kColours];
@@ -739,6 +743,13 @@ int checkElement(ConformGetNextErrorS* ctx, const ComSymbElementFacts& facts, UI
     const DICTIONARY_SETTINGS_CONFIG& config = gSettings.config;
     MSElementDescr*                   dscr = facts.descriptor;
     const int                         type = facts.type;
+    /* the memo's entry is fetched while the element's type is checked */
+    MatchMemo::Key memoKey;
+    size_t         memoSlot = 0;
+    const bool     keyed =
+        sCheckedInScan >= kMemoAfterChecked && ctx->featureList && MatchMemo::keyOf(facts, memoKey);
+    if (keyed)
+        sMatchMemo.fetch(memoSlot = MatchMemo::slot(memoKey));
     if (!comSymb_elmIsSupportedFacts(facts, true, filePos, model, false) || !comSymb_elmIsScannedForFacts(facts, model))
     {
         if (!marks.orphan)
@@ -754,12 +765,11 @@ int checkElement(ConformGetNextErrorS* ctx, const ComSymbElementFacts& facts, UI
     /* a cell's checksums cost more than the rest of its reading: read only when a feature
        its search may compare checks one, or for its candidates at a stop */
     bool sumsLeft = !unread && type == CELL_HEADER_ELM && !(sReadOptions & QXSYMB_READ_NOCELLCHECKSUMS);
-    MatchMemo::Key memoKey;
-    bool           memo = false;
+    bool memo = false;
     if (sCheckedInScan < kMemoAfterChecked)
         ++sCheckedInScan;
     else
-        memo = !unread && ctx->featureList && MatchMemo::keyOf(facts, memoKey);
+        memo = !unread && keyed;
     unsigned                scope = 0;
     QXLIB_SYMBOLOGYFEATURE* hit = nullptr;
     if (memo)
@@ -770,7 +780,7 @@ int checkElement(ConformGetNextErrorS* ctx, const ComSymbElementFacts& facts, UI
     if (memo)
     {
         scope = comSymb_getScanScopeSerial();
-        hit = sMatchMemo.find(memoKey, scope, [&](MatchMemo::Symbology& now) {
+        hit = sMatchMemo.find(memoKey, memoSlot, scope, [&](MatchMemo::Symbology& now) {
             UInt32 colour = 0, weight = 0;
             UInt8  rgb[3] = {};
             char   style[sizeof symbology->cLineStyleA];
@@ -796,7 +806,7 @@ int checkElement(ConformGetNextErrorS* ctx, const ComSymbElementFacts& facts, UI
             MatchMemo::symbologyOf(symbology->rgbColour, symbology->cLineStyleA, sizeof symbology->cLineStyleA, kept))
         {
             sMatchMemo.holdFor(ctx->featureList, model, allowRanges);
-            sMatchMemo.keep(memoKey, kept, scope, hit);
+            sMatchMemo.keep(memoKey, memoSlot, kept, scope, hit);
         }
     }
     const bool cellLike = type == CELL_HEADER_ELM || type == SHAREDCELL_DEF_ELM;

@@ -66,6 +66,7 @@ struct Staging
     bool                      active = false;
     std::wstring              journal;   /* "<information file>.commit" */
     std::vector<std::wstring> files;
+    std::vector<std::wstring> removed;   /* files that go at the commit */
     /* the index's lock, held from the run's change of the index until that change is in
        place, so that nobody changes the index in between and loses it to the commit */
     std::vector<TChar>        indexLockPath;
@@ -1107,8 +1108,9 @@ bool runFiles(const wchar_t* report, std::vector<std::wstring>* files, std::wstr
     return true;
 }
 
-/* The journal's files: each staged file is put in place once the journal is there. */
-std::vector<std::wstring> journalFiles(const std::wstring& journal)
+/* The journal's files: each staged file ("File") is put in place and each removed one
+   ("Remove") goes once the journal is there. */
+std::vector<std::wstring> journalFiles(const std::wstring& journal, std::vector<std::wstring>* removed)
 {
     std::vector<std::wstring> files;
     Document list;
@@ -1118,23 +1120,27 @@ std::vector<std::wstring> journalFiles(const std::wstring& journal)
     for (XmlNodeRef entry : entries.nodes)
         if (nodeName(entry) == L"File")
             files.push_back(nodeText(entry));
+        else if (nodeName(entry) == L"Remove")
+            removed->push_back(nodeText(entry));
     return files;
 }
 
-bool writeJournal(const std::wstring& journal, const std::vector<std::wstring>& files)
+bool writeJournal(const std::wstring& journal, const std::vector<std::wstring>& files,
+                  const std::vector<std::wstring>& removed)
 {
     XmlDomRef dom = nullptr;
     if (mdlXMLDom_create(&dom) != SUCCESS)
         return false;
     XmlNodeRef root = newElement(dom, L"Commit");
     bool       made = root && mdlXMLDom_setRootElement(dom, root) == SUCCESS;
-    for (const std::wstring& file : files)
-    {
-        XmlNodeRef entry = made ? newElement(dom, L"File") : nullptr;
-        made = entry && mdlXMLDomNode_setValue(entry, file.c_str()) == SUCCESS &&
-               mdlXMLDomElement_appendChild(root, entry) == SUCCESS;
-        mdlXMLDomNode_free(entry);
-    }
+    for (const auto& [list, name] : {std::pair{&files, L"File"}, std::pair{&removed, L"Remove"}})
+        for (const std::wstring& file : *list)
+        {
+            XmlNodeRef entry = made ? newElement(dom, name) : nullptr;
+            made = entry && mdlXMLDomNode_setValue(entry, file.c_str()) == SUCCESS &&
+                   mdlXMLDomElement_appendChild(root, entry) == SUCCESS;
+            mdlXMLDomNode_free(entry);
+        }
     mdlXMLDomNode_free(root);
     const std::wstring fresh = journal + L".new";
     made = made && mdlXMLDom_save(dom, XMLDOM_SAVE_FILE, fresh.c_str(), nullptr, nullptr, L"UTF-8", false, true,
@@ -1150,7 +1156,8 @@ bool writeJournal(const std::wstring& journal, const std::vector<std::wstring>& 
    removes what the commit left beside them. */
 void rollForward(const std::wstring& journal)
 {
-    const std::vector<std::wstring> files = journalFiles(journal);
+    std::vector<std::wstring>       removed;
+    const std::vector<std::wstring> files = journalFiles(journal, &removed);
     for (const std::wstring& file : files)
         if (exists(file + L".new"))
         {
@@ -1158,7 +1165,11 @@ void rollForward(const std::wstring& journal)
                 move(file, file + L".old");
             move(file + L".new", file);
         }
+    for (const std::wstring& file : removed)
+        discard(file);
     for (const std::wstring& file : files)
+        discard(file + L".old");
+    for (const std::wstring& file : removed)
         discard(file + L".old");
     discard(journal);
 }
@@ -1193,6 +1204,18 @@ void reportXml_abandonStaging()
     sStaging = Staging{};
 }
 
+int reportXml_removeAtCommit(const wchar_t* tableName)
+{
+    wchar_t path[MAXFILELENGTH];
+    if (!sStaging.active || !tableName ||
+        disciplineFile_buildReportFileName(path, tableName, L"xml", false) != QX_SUCCESS)
+        return QX_ERROR;
+    if (!isStaged(path) &&
+        std::find(sStaging.removed.begin(), sStaging.removed.end(), path) == sStaging.removed.end())
+        sStaging.removed.push_back(path);
+    return QX_SUCCESS;
+}
+
 int reportXml_commitStaging()
 {
     if (!sStaging.active)
@@ -1205,9 +1228,15 @@ int reportXml_commitStaging()
         Staging& run;
         ~Release() { releaseIndexLock(run); }
     } release{run};
-    if (run.files.empty())
+    /* the files that go: those still there */
+    std::vector<std::wstring> all = run.files, removed;
+    for (const std::wstring& file : run.removed)
+        if (exists(file) && std::find(run.files.begin(), run.files.end(), file) == run.files.end())
+            removed.push_back(file);
+    all.insert(all.end(), removed.begin(), removed.end());
+    if (all.empty())
         return QX_SUCCESS;
-    if (!writeJournal(run.journal, run.files))
+    if (!writeJournal(run.journal, run.files, removed))
     {
         for (const std::wstring& file : run.files)
             discard(file + L".new");
@@ -1215,13 +1244,15 @@ int reportXml_commitStaging()
                           run.journal.c_str());
         return QX_ERROR;
     }
-    /* each earlier file aside, the new one in its place; a failure puts back those done */
-    size_t done = 0;
-    bool   asideDone = false;
-    int    why = 0;
-    for (; done < run.files.size(); ++done)
+    /* each earlier file aside, the new one in its place (none for a file that goes); a
+       failure puts back those done */
+    const size_t placed = run.files.size();
+    size_t       done = 0;
+    bool         asideDone = false;
+    int          why = 0;
+    for (; done < all.size(); ++done)
     {
-        const std::wstring& file = run.files[done];
+        const std::wstring& file = all[done];
         asideDone = false;
         if (exists(file))
         {
@@ -1229,18 +1260,18 @@ int reportXml_commitStaging()
                 break;
             asideDone = true;
         }
-        if (!move(file + L".new", file))
+        if (done < placed && !move(file + L".new", file))
             break;
     }
-    if (done < run.files.size())
+    if (done < all.size())
     {
         why = errno;
-        const std::wstring failed = run.files[done];
+        const std::wstring failed = all[done];
         if (asideDone)
             move(failed + L".old", failed);
         for (size_t i = done; i-- > 0;)
         {
-            const std::wstring& file = run.files[i];
+            const std::wstring& file = all[i];
             if (exists(file + L".old"))
                 move(file + L".old", file);
             else
@@ -1253,7 +1284,7 @@ int reportXml_commitStaging()
                           failed.c_str(), reasonOf(why).c_str());
         return QX_ERROR;
     }
-    for (const std::wstring& file : run.files)
+    for (const std::wstring& file : all)
         discard(file + L".old");
     discard(run.journal);
     return QX_SUCCESS;

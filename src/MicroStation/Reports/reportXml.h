@@ -29,6 +29,10 @@ int reportXml_initDomRefAndRootNode(int kind, wchar_t* tableName, bool overwrite
 void reportXml_beginStaging(const wchar_t* report);
 int  reportXml_commitStaging();
 void reportXml_abandonStaging();
+/* While a run stages its files: the report file of a table the run does not fill goes at
+   the commit, with the others put in place (the journal lists it too). QX_ERROR when no
+   run stages or the path cannot be built. */
+int  reportXml_removeAtCommit(const wchar_t* tableName);
 /* The addresses of a kind's document, root and AllRows handles. QX_ERROR for an unknown
    kind or a null out-argument. */
 int reportXml_getDomRefAndRootNode(int kind, CXmlDom*** dom, CXmlNode*** root, CXmlNode*** allRows);

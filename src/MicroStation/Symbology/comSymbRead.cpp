@@ -1387,6 +1387,16 @@ int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePositi
                (reads & READ_PLACEMENT ? 0u : UInt32(QXSYMB_READ_NOCELLPLACEMENT));
 
     const int type = facts ? facts->type : mdlElement_getType(element);
+    /* a cell header in hand is read as a scan reads it, from its facts: whether it is a
+       solid is asked once, not by the symbology and the cell reader each, and a cell that is
+       not a solid takes the kept symbology instead of having its components searched for a
+       face */
+    ComSymbElementFacts own;
+    if (!facts && type == CELL_HEADER_ELM && keeping && descriptor && element == &descriptor->el)
+    {
+        feature_readElementFacts(&own, descriptor, model);
+        facts = &own;
+    }
     out->iElementType = type;
     out->bOpen = (facts ? facts->open : qxElm_isOpenOfType(element, type)) ? 1 : 0;
     /* no comparison reads the range: a lean read takes it only for a cell whose placement
