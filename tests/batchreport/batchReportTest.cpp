@@ -18,6 +18,7 @@
 #include "db/dbFixture.h"
 #include "marker.h"
 #include "reportTables.h"
+#include "host/testingCell.h"
 #include "mdlParams.h"
 #include "mdlStringList.h"
 #include "mdlView.h"
@@ -999,6 +1000,7 @@ TEST_F(BatchReport, TheUsersCellLibraryIsActiveAfterTheRunWhateverItsPathsLength
     c.bCheckCells = c.bCheckSignatureCell = 0;
     c.cSignatureCellCellsP = c.cSignatureCellCellLibsP = nullptr;
     qxCell_detachLibrary();
+    hostTesting::closeCellLibraries();
 }
 
 TEST_F(BatchReport, TheUnattendedRunNeedsDesignFilesAndTheRightAndLogsItsBounds)
