@@ -164,6 +164,55 @@ public:
         }
         return out;
     }
+    // The three lists' rows and the counts of a scan whose memo finds alike elements once
+    // ([0]) and of one that searches for every element ([1]: every feature then compares the
+    // library's date, which only a cell's comparison reads).
+    struct Scanned
+    {
+        std::vector<Row> rows[3];
+        UInt32           passed = 0, errors = 0;
+        bool operator==(const Scanned& o) const
+        {
+            return passed == o.passed && errors == o.errors && std::equal(rows, rows + 3, o.rows);
+        }
+    };
+    void scanBothWays(Scanned (&byScan)[2])
+    {
+        DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+        r.iAllErrors = r.iErrorSummary = r.iFeatureSummary = 1;
+        r.detail.error.iElementType = r.detail.error.iFullDescription = r.detail.error.iFilePos = 1;
+        r.summary.feature.iElementLevel = r.summary.feature.iElementType = 1;
+        std::vector<QXLIB_SYMBOLOGYFEATURE*> features;
+        featureTable_modifyFeatureList(gSettings.featureForest, [](QXLIB_SYMBOLOGYFEATURE* node, void* out) {
+            if (!node->dialog.checks.iCellLibraryDate)
+                static_cast<std::vector<QXLIB_SYMBOLOGYFEATURE*>*>(out)->push_back(node);
+            return 0;
+        }, &features);
+        ASSERT_FALSE(features.empty());
+        struct Restore
+        {
+            std::vector<QXLIB_SYMBOLOGYFEATURE*>& features;
+            ~Restore()
+            {
+                for (QXLIB_SYMBOLOGYFEATURE* f : features)
+                    f->dialog.checks.iCellLibraryDate = 0;
+            }
+        } restore{features};
+        for (int searched : {0, 1})
+        {
+            SCOPED_TRACE(searched ? "every element searched" : "alike elements found once");
+            for (QXLIB_SYMBOLOGYFEATURE* f : features)
+                f->dialog.checks.iCellLibraryDate = searched;
+            report = searched ? L"8" : L"7";
+            openLists();
+            ASSERT_EQ(0, scan());
+            byScan[searched].passed = numPassed;
+            byScan[searched].errors = numErrors;
+            byScan[searched].rows[0] = rows(2);
+            byScan[searched].rows[1] = rows(4);
+            byScan[searched].rows[2] = rows(8);
+        }
+    }
     std::wstring idText(UInt32 pos) { return std::to_wstring(idAt(pos)); }
     // the feature's full path name as the rows show it
     static std::wstring fullName(const char* feature)
@@ -301,53 +350,32 @@ TEST_F(Scan, AlikeElementsFindTheFeaturesEveryElementsSearchFinds)
         addText(L"Main St", text);
         addShape(foo);
     }
-    DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
-    r.iAllErrors = r.iErrorSummary = r.iFeatureSummary = 1;
-    r.detail.error.iElementType = r.detail.error.iFullDescription = r.detail.error.iFilePos = 1;
-    r.summary.feature.iElementLevel = r.summary.feature.iElementType = 1;
-    std::vector<QXLIB_SYMBOLOGYFEATURE*> features;
-    featureTable_modifyFeatureList(gSettings.featureForest, [](QXLIB_SYMBOLOGYFEATURE* node, void* out) {
-        if (!node->dialog.checks.iCellLibraryDate)
-            static_cast<std::vector<QXLIB_SYMBOLOGYFEATURE*>*>(out)->push_back(node);
-        return 0;
-    }, &features);
-    ASSERT_FALSE(features.empty());
-    struct Restore
-    {
-        std::vector<QXLIB_SYMBOLOGYFEATURE*>& features;
-        ~Restore()
-        {
-            for (QXLIB_SYMBOLOGYFEATURE* f : features)
-                f->dialog.checks.iCellLibraryDate = 0;
-        }
-    } restore{features};
-    std::vector<Row> byScan[2][3];
-    UInt32           passed[2] = {0, 0}, errors[2] = {0, 0};
-    for (int searched : {0, 1})
-    {
-        SCOPED_TRACE(searched ? "every element searched" : "alike elements found once");
-        for (QXLIB_SYMBOLOGYFEATURE* f : features)
-            f->dialog.checks.iCellLibraryDate = searched;
-        report = searched ? L"8" : L"7";
-        openLists();
-        ASSERT_EQ(0, scan());
-        passed[searched] = numPassed;
-        errors[searched] = numErrors;
-        byScan[searched][0] = rows(2);
-        byScan[searched][1] = rows(4);
-        byScan[searched][2] = rows(8);
-    }
-    EXPECT_EQ(9u, passed[0]);
-    EXPECT_EQ(6u, errors[0]);
-    EXPECT_EQ(passed[1], passed[0]);
-    EXPECT_EQ(errors[1], errors[0]);
-    for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(byScan[1][k], byScan[0][k]) << "list " << k;
-    const std::vector<std::wstring> names = column(byScan[0][2], L"Full_Name");
+    Scanned byScan[2];
+    scanBothWays(byScan);
+    EXPECT_EQ(9u, byScan[0].passed);
+    EXPECT_EQ(6u, byScan[0].errors);
+    EXPECT_EQ(byScan[1], byScan[0]);
+    const std::vector<std::wstring> names = column(byScan[0].rows[2], L"Full_Name");
     EXPECT_EQ((std::vector<std::wstring>{fullName("Kerb"), L"***UNKNOWN***", fullName("Centre Line"),
                                          fullName("Label"), L"***UNKNOWN***"}),
               names);
-    EXPECT_EQ(std::vector<std::wstring>(5, L"3"), column(byScan[0][2], L"Num_Found"));
+    EXPECT_EQ(std::vector<std::wstring>(5, L"3"), column(byScan[0].rows[2], L"Num_Found"));
+}
+
+// More keys than the scan's memo holds: at its bound every key is forgotten and found again
+// (the last lines are alike the first but for their place), and the rows and counts still
+// equal those of a scan that searches for every element.
+TEST_F(Scan, MoreAlikeElementsThanTheMemoHoldsFindWhatEveryElementsSearchFinds)
+{
+    for (UInt32 weight = 0; weight < 17; ++weight)
+        for (UInt32 colour = 0; colour < 256; ++colour)
+            addLine(kerb, colour, weight);
+    for (UInt32 colour = 0; colour < 8; ++colour)
+        addLine(kerb, colour, 0, 5000);
+    Scanned byScan[2];
+    scanBothWays(byScan);
+    EXPECT_EQ(17u * 256 + 8, byScan[0].passed + byScan[0].errors);
+    EXPECT_EQ(byScan[1], byScan[0]);
 }
 
 // The scan groups a summary through an index of its entries and keeps an individual error's

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 #include "clipBorder.h"
 #include "errorMsg.h"
@@ -201,14 +202,24 @@ void packRecord(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
 }
 
 /* The record's texts that every whole read writes with zeros after their terminator (a
-   cleared record, or one the reader clears) and every comparison and row reads up to it. */
+   cleared record, or one the reader clears) and every comparison and row reads up to it:
+   all of them, most of the record's bytes. */
 constexpr struct
 {
     size_t at, size;
 } kTexts[] = {
 #define TEXT_(field) {offsetof(QXLIB_ELEMENTSYMBOLOGY, field), sizeof(QXLIB_ELEMENTSYMBOLOGY::field)}
-    TEXT_(cLevelNameA),   TEXT_(cCellNameA), TEXT_(cCellLibraryA), TEXT_(cCellDataFieldsA), TEXT_(cFontNameA),
-    TEXT_(cTextStyleA),   TEXT_(cTextA),     TEXT_(cPatternCellA), TEXT_(cModelNameA),
+#define SYMBOL_(symbol)                                                                                              \
+    {offsetof(QXLIB_ELEMENTSYMBOLOGY, symbol) + offsetof(QXLIB_TERMINATORSYMBOL, cCellNameA),                        \
+     sizeof(QXLIB_TERMINATORSYMBOL::cCellNameA)}
+    TEXT_(cLevelNameA),         TEXT_(cLineStyleA),          TEXT_(cElementTypeNameA),    TEXT_(cCellNameA),
+    TEXT_(cCellLibraryA),       TEXT_(cCellDataFieldsA),     TEXT_(cFontNameA),           TEXT_(cTextStyleA),
+    TEXT_(cTextA),              TEXT_(cDimStyleA),           TEXT_(cDimExtensionStyleA),  TEXT_(cDimTerminatorStyleA),
+    SYMBOL_(dimArrowSymbol),    SYMBOL_(dimStrokeSymbol),    SYMBOL_(dimOriginSymbol),    SYMBOL_(dimDotSymbol),
+    SYMBOL_(dimNoteSymbol),     TEXT_(cDimTextFontA),        TEXT_(cPatternCellA),        TEXT_(cPatternStyleA),
+    TEXT_(cModelNameA),         TEXT_(cTagSetsA),            TEXT_(cTagNamesA),           TEXT_(cTagMacroA),
+    TEXT_(cTagSymbologyA),      TEXT_(cTagValuesA),          TEXT_(cTagKeyinA),
+#undef SYMBOL_
 #undef TEXT_
 };
 
@@ -221,69 +232,159 @@ constexpr bool textsInRecordOrder()
 }
 static_assert(textsInRecordOrder());
 
-/* packRecord of a record whose texts hold zeros after their terminators, those words passed
-   over unread: the same bytes, for a record read whole. A scan packs every element's. */
-void packReadRecord(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
+/* The words of the record a stop's key is made of: a text's whole words after its
+   terminator are left out (zero in a whole read), and so is the place, which sets elements
+   alike apart only by where they are; every other word is a plain word. Worked out once. */
+struct KeyLayout
+{
+    /* up to four plain words in a row, tested together */
+    struct Group
+    {
+        UInt16 from, count;   /* words of the record */
+        UInt16 first;         /* index of its first word among the plain words */
+    };
+    struct Text
+    {
+        UInt16 from, to;   /* the text's whole words */
+        UInt32 at, size;   /* its bytes */
+    };
+    Group  groups[RECORD_WORDS]{};
+    size_t groupCount = 0;
+    UInt16 plain[RECORD_WORDS]{};   /* the plain words in record order */
+    size_t plainCount = 0;
+    Text   texts[std::size(kTexts)]{};
+};
+
+constexpr KeyLayout makeKeyLayout()
+{
+    using R = QXLIB_ELEMENTSYMBOLOGY;
+    enum Kind : UInt8 { Plain, Text, Place };
+    Kind kind[RECORD_WORDS]{};
+    KeyLayout layout;
+    for (size_t i = 0; i < std::size(kTexts); ++i)
+    {
+        const size_t from = (kTexts[i].at + 7) / 8, to = (kTexts[i].at + kTexts[i].size) / 8;
+        layout.texts[i] = {UInt16(from), UInt16(to), UInt32(kTexts[i].at), UInt32(kTexts[i].size)};
+        for (size_t w = from; w < to; ++w)
+            kind[w] = Text;
+    }
+    const struct
+    {
+        size_t at, size;
+    } place[] = {{offsetof(R, origin), sizeof(DPoint3d)},      {offsetof(R, userOrigin), sizeof(DPoint3d)},
+                 {offsetof(R, rangeLow), sizeof(DPoint3d)},    {offsetof(R, rangeHigh), sizeof(DPoint3d)},
+                 {offsetof(R, elmHeader), sizeof(R::elmHeader)}, {offsetof(R, dLastModified), sizeof(double)}};
+    for (const auto& p : place)
+        for (size_t w = p.at / 8; w < (p.at + p.size) / 8; ++w)
+            kind[w] = Place;
+    for (size_t w = 0; w < RECORD_WORDS; ++w)
+    {
+        if (kind[w] != Plain)
+            continue;
+        KeyLayout::Group* last = layout.groupCount ? &layout.groups[layout.groupCount - 1] : nullptr;
+        if (!last || last->from + last->count != w || last->count == 4)
+            layout.groups[layout.groupCount++] = {UInt16(w), 0, UInt16(layout.plainCount)};
+        ++layout.groups[layout.groupCount - 1].count;
+        layout.plain[layout.plainCount++] = UInt16(w);
+    }
+    return layout;
+}
+constexpr KeyLayout kKeyLayout = makeKeyLayout();
+constexpr size_t    kKeyMasks = (kKeyLayout.plainCount + 63) / 64;
+static_assert(kKeyLayout.plainCount < RECORD_WORDS / 4, "most of the record is texts");
+
+inline UInt64 wordAt(const unsigned char* bytes, size_t w)
+{
+    UInt64 value;
+    std::memcpy(&value, bytes + 8 * w, 8);
+    return value;
+}
+
+/* The bits of a group's plain words that are not zero; the layout is fixed, so each group
+   is laid out in the code with its words' places. */
+template <size_t G> inline void markGroup(const unsigned char* bytes, UInt64* masks)
+{
+    constexpr KeyLayout::Group group = kKeyLayout.groups[G];
+    UInt64                     any = 0;
+    for (size_t k = 0; k < group.count; ++k)
+        any |= wordAt(bytes, group.from + k);
+    if (any)
+        for (size_t k = 0; k < group.count; ++k)
+            masks[(group.first + k) / 64] |= UInt64(wordAt(bytes, group.from + k) != 0) << ((group.first + k) % 64);
+}
+template <size_t... G> inline void markGroups(const unsigned char* bytes, UInt64* masks, std::index_sequence<G...>)
+{
+    (markGroup<G>(bytes, masks), ...);
+}
+
+/* A text's count of whole words up to its terminator, then those words. */
+template <size_t T> inline void putText(const unsigned char* bytes, char* buffer, size_t& length)
+{
+    constexpr KeyLayout::Text t = kKeyLayout.texts[T];
+    const char*               text = reinterpret_cast<const char*>(bytes + t.at);
+    if (!*text)   /* most are empty */
+    {
+        buffer[length++] = 0;
+        return;
+    }
+    const size_t end = std::min<size_t>((t.at + strnlen(text, t.size) + 1 + 7) / 8, t.to);
+    const size_t n = end > t.from ? end - t.from : 0;
+    buffer[length++] = char(n);
+    std::memcpy(buffer + length, bytes + 8 * t.from, 8 * n);
+    length += 8 * n;
+}
+template <size_t... T> inline void putTexts(const unsigned char* bytes, char* buffer, size_t& length,
+                                            std::index_sequence<T...>)
+{
+    (putText<T>(bytes, buffer, length), ...);
+}
+
+/* The key of a stop's record, read whole, without its place: which plain words are not
+   zero (a bit each) and those words, then each text's words up to its terminator. Equal
+   keys for records equal but for their place and the bytes after their texts, which no
+   comparison or row reads. Every stop's record is keyed: only its plain words are looked
+   at one by one. */
+void packStopKey(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
 {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
-    const auto           word = [bytes](size_t w) {
-        UInt64 value;
-        std::memcpy(&value, bytes + 8 * w, 8);
-        return value;
-    };
-    /* the whole words after each text's terminator */
-    struct Skip
-    {
-        size_t from, to;
-    } skips[std::size(kTexts)];
-    size_t count = 0;
-    for (const auto& t : kTexts)
-    {
-        const size_t length = strnlen(reinterpret_cast<const char*>(bytes + t.at), t.size);
-        const size_t from = (t.at + length + 1 + 7) / 8, to = (t.at + t.size) / 8;
-        if (from < to)
-            skips[count++] = {from, to};
-    }
-    static char buffer[4 * (RECORD_WORDS / 2 + 1) + sizeof(QXLIB_ELEMENTSYMBOLOGY)];
-    size_t      length = 0;
-    const auto  put16 = [&](size_t value) {
-        buffer[length++] = char(value & 0xFF);
-        buffer[length++] = char(value >> 8);
-    };
-    const auto zeros = [&word](size_t w, size_t n) {
-        UInt64 any = 0;
-        for (size_t k = 0; k < n; ++k)
-            any |= word(w + k);
-        return any == 0;
-    };
-    size_t at = 0, next = 0;   /* next: the first skip not yet passed */
-    while (at < RECORD_WORDS)
-    {
-        size_t from = at;
-        for (;;)
+    static char          buffer[8 * kKeyMasks + sizeof(QXLIB_ELEMENTSYMBOLOGY) + std::size(kTexts)];
+    UInt64               masks[kKeyMasks] = {};
+    markGroups(bytes, masks, std::make_index_sequence<kKeyLayout.groupCount>());
+    std::memcpy(buffer, masks, sizeof masks);
+    size_t length = sizeof masks;
+    for (size_t m = 0; m < kKeyMasks; ++m)
+        for (UInt64 bits = masks[m]; bits; bits &= bits - 1)
         {
-            const size_t limit = next < count ? skips[next].from : RECORD_WORDS;
-            while (from + 16 <= limit && zeros(from, 16))
-                from += 16;
-            while (from + 4 <= limit && zeros(from, 4))
-                from += 4;
-            while (from < limit && word(from) == 0)
-                ++from;
-            if (from < limit || next == count)
-                break;
-            from = std::max(from, skips[next++].to);
+            const size_t w = kKeyLayout.plain[64 * m + size_t(__builtin_ctzll(bits))];
+            std::memcpy(buffer + length, bytes + 8 * w, 8);
+            length += 8;
         }
-        const size_t limit = next < count ? skips[next].from : RECORD_WORDS;
-        size_t       to = from;
-        while (to < limit && word(to) != 0)
-            ++to;
-        put16(from - at);
-        put16(to - from);
-        std::memcpy(buffer + length, bytes + 8 * from, 8 * (to - from));
-        length += 8 * (to - from);
-        at = to;
-    }
+    putTexts(bytes, buffer, length, std::make_index_sequence<std::size(kTexts)>());
     out.assign(buffer, length);
+}
+
+/* Zeroes the words of the record that its key (packStopKey) holds, and its place. */
+void zeroByStopKey(const std::string& key, QXLIB_ELEMENTSYMBOLOGY& record)
+{
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&record);
+    const char*    in = key.data();
+    UInt64         masks[kKeyMasks];
+    std::memcpy(masks, in, sizeof masks);
+    in += sizeof masks;
+    for (size_t m = 0; m < kKeyMasks; ++m)
+        for (UInt64 bits = masks[m]; bits; bits &= bits - 1)
+        {
+            std::memset(bytes + 8 * kKeyLayout.plain[64 * m + size_t(__builtin_ctzll(bits))], 0, 8);
+            in += 8;
+        }
+    for (const KeyLayout::Text& t : kKeyLayout.texts)
+    {
+        const size_t n = static_cast<unsigned char>(*in++);
+        if (n)
+            std::memset(bytes + 8 * t.from, 0, 8 * n);
+        in += 8 * n;
+    }
+    assert(in == key.data() + key.size());
 }
 
 /* Calls run(at, bytes, n) for each literal run of a packed record, in order. */
@@ -369,6 +470,36 @@ struct PackedHash
     }
     size_t operator()(const std::string& packed) const { return (*this)(std::string_view(packed)); }
 };
+
+/* A stop's key with its hash, worked out once for every memo that looks it up. */
+struct StopKeyView
+{
+    std::string_view bytes;
+    size_t           hash;
+};
+struct StopKey
+{
+    std::string bytes;
+    size_t      hash;
+    explicit StopKey(const StopKeyView& view) : bytes(view.bytes), hash(view.hash) {}
+};
+struct StopKeyHash
+{
+    using is_transparent = void;
+    size_t operator()(const StopKey& key) const { return key.hash; }
+    size_t operator()(const StopKeyView& key) const { return key.hash; }
+};
+struct StopKeyEqual
+{
+    using is_transparent = void;
+    static std::string_view bytesOf(const StopKey& key) { return key.bytes; }
+    static std::string_view bytesOf(const StopKeyView& key) { return key.bytes; }
+    template <class A, class B> bool operator()(const A& a, const B& b) const
+    {
+        return a.hash == b.hash && bytesOf(a) == bytesOf(b);
+    }
+};
+template <class Value> using StopKeyMap = std::unordered_map<StopKey, Value, StopKeyHash, StopKeyEqual>;
 
 } // namespace
 
@@ -460,24 +591,6 @@ void releasePacked(const REPORT_PackedSymbology* packed)
     if (it != held.end() && --it->second->holders == 0)
         held.erase(it);
 }
-
-/* The packed symbology an element's record made, by the record without its place: making
-   the entry's feature neither reads nor changes the place, so an element alike another but
-   for its place packs as that one did. Kept for one scan, whose settings hold. */
-struct PackMemo
-{
-    std::unordered_map<std::string, const REPORT_PackedSymbology*, PackedHash> made;
-    static constexpr size_t kMax = 4096;
-
-    PackMemo() = default;
-    PackMemo(const PackMemo&) = delete;
-    PackMemo& operator=(const PackMemo&) = delete;
-    ~PackMemo()
-    {
-        for (auto& kept : made)
-            releasePacked(kept.second);
-    }
-};
 
 char* heldName(const char* name)
 {
@@ -580,11 +693,11 @@ struct EntryIndex
     {
         REPORT_LIST_Entry* match = nullptr;
         UInt32             passed = 0;
+        UInt32             epoch = 0;   /* of the index it was kept in; another: nothing kept */
     };
-    std::unordered_map<std::string, Seen, PackedHash> seen;
-    bool                                  seenHolds = true;
-    DgnModelRefP                          seenModel = nullptr;
-    static constexpr size_t               kSeenMax = 4096;
+    bool         seenHolds = true;
+    DgnModelRefP seenModel = nullptr;
+    UInt32       seenEpoch = 1;   /* moves on when all that was seen stops holding */
 
     static bool comparesPlace(const QXLIB_SYMBOLOGYCHECKS& c)
     {
@@ -592,17 +705,20 @@ struct EntryIndex
                c.iDataFieldCount || c.biTagCount || c.biTagSets || c.biTags || c.biTagSymbology || c.biTagValues;
     }
 
-    /* what elements of the key met, a new record of it, or null while none is kept */
-    Seen* seenFor(const std::string& key, DgnModelRefP model)
+    /* what elements of the key met (its record in the key's memo), emptied when it was kept
+       for another model or before the index stopped holding, or null while none is kept */
+    Seen* seenFor(Seen& kept, DgnModelRefP model)
     {
         if (!seenHolds)
             return nullptr;
-        if (model != seenModel || seen.size() >= kSeenMax)
+        if (model != seenModel)
         {
-            seen.clear();
+            ++seenEpoch;
             seenModel = model;
         }
-        return &seen[key];
+        if (kept.epoch != seenEpoch)
+            kept = Seen{nullptr, 0, seenEpoch};
+        return &kept;
     }
 
     void add(REPORT_LIST_Entry* entry)
@@ -617,7 +733,7 @@ struct EntryIndex
         if (comparesPlace(dialog->checks))
         {
             seenHolds = false;
-            seen.clear();
+            ++seenEpoch;
         }
     }
 
@@ -651,11 +767,54 @@ struct EntryIndex
     }
 };
 
+/* What the scan keeps of each stop key (the record without its place), found once per
+   stop: the first match (ScanRun), what the elements of the key met in each grouping list
+   (EntryIndex) and the packed symbology an individual error's entry made of the record:
+   making the entry's feature neither reads nor changes the place, so an element alike
+   another but for its place packs as that one did. For one scan, whose settings hold; at
+   its bound every key is forgotten and found again. */
+struct KeyMemo
+{
+    QXLIB_SYMBOLOGYFEATURE*       match = nullptr;
+    bool                          matched = false;
+    EntryIndex::Seen              seen[3];   /* by list */
+    const REPORT_PackedSymbology* made = nullptr;
+};
+
+struct StopMemos
+{
+    StopKeyMap<KeyMemo>     byKey;
+    static constexpr size_t kMax = 4096;
+
+    StopMemos() = default;
+    StopMemos(const StopMemos&) = delete;
+    StopMemos& operator=(const StopMemos&) = delete;
+    ~StopMemos() { clear(); }
+
+    KeyMemo& of(const StopKeyView& key)
+    {
+        auto it = byKey.find(key);
+        if (it != byKey.end())
+            return it->second;
+        if (byKey.size() >= kMax)
+            clear();
+        return byKey.emplace(StopKey(key), KeyMemo{}).first->second;
+    }
+    void clear()
+    {
+        for (auto& kept : byKey)
+            releasePacked(kept.second.made);
+        byKey.clear();
+    }
+};
+
 /* report_addFeatureToList; tail (may be null) keeps the list's last node between calls,
-   index (may be null) the list's entries and memo (may be null) the packed symbologies
-   made. */
-int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex* index, PackMemo* memo,
-             const QXLIB_ELEMENTSYMBOLOGY* symbology, const std::string* key, const char* name, UInt32 filePos,
+   index (may be null) the list's entries, kept (may be null) what the stop's key met in
+   the list and made (may be null) the packed symbology an individual error's entry made of
+   the key. */
+int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex* index, EntryIndex::Seen* kept,
+             const REPORT_PackedSymbology** made, const QXLIB_ELEMENTSYMBOLOGY* symbology, const char* name,
+             UInt32 filePos,
              UInt64 elementId, DgnModelRefP model, int count, int kind, bool useScale, double scale,
              const WChar* description, const WChar* secondText)
 {
@@ -673,7 +832,7 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
         const double effective = useScale && scale > 0 ? scale : 1.0;
         if (index)
         {
-            EntryIndex::Seen* seen = key ? index->seenFor(*key, model) : nullptr;
+            EntryIndex::Seen* seen = kept ? index->seenFor(*kept, model) : nullptr;
             REPORT_LIST_Entry* entry =
                 seen && seen->match ? seen->match
                                     : index->firstMatch(symbology, effective, tolerance, multiScales, ranges, model,
@@ -719,11 +878,10 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
         entry->secondText = heldText(secondText);
     };
     REPORT_ElementPlace place{};
-    if (memo && key && !grouping && symbology)
+    if (made && !grouping && symbology)
     {
         readPlace(*symbology, place);
-        auto made = memo->made.find(*key);
-        if (made != memo->made.end())
+        if (*made)
         {
             REPORT_LIST_Entry* entry =
                 static_cast<REPORT_LIST_Entry*>(qxList_insertUnfilledAfterMemberIndex(last, 0));
@@ -732,7 +890,7 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
             if (tail)
                 *tail = last->next;
             *entry = REPORT_LIST_Entry{};
-            entry->packed = holdPacked(made->second);
+            entry->packed = holdPacked(*made);
             entry->place = place;
             fillRowFields(entry);
             return 0;
@@ -814,9 +972,8 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
     {
         entry->packed = holdPacked(feature->dialog.required, *entry);
         /* kept only where the feature left the place as it was read */
-        if (memo && key && symbology && memo->made.size() < PackMemo::kMax &&
-            std::memcmp(&entry->place, &place, sizeof place) == 0)
-            memo->made.emplace(*key, holdPacked(entry->packed));
+        if (made && symbology && std::memcmp(&entry->place, &place, sizeof place) == 0)
+            *made = holdPacked(entry->packed);
     }
     fillRowFields(entry);
     if (index && grouping)
@@ -832,8 +989,9 @@ struct Tally
     QXLIB_LINKEDLISTNODE* errorSummary;
     /* each list's last node: appending does not walk the list */
     mutable QXLIB_LINKEDLISTNODE* tails[3] = {nullptr, nullptr, nullptr};
+    mutable int                   sizes[3] = {0, 0, 0};   /* each list's entries: a new one moves its tail */
     mutable EntryIndex            indexes[3];
-    mutable PackMemo              packs;
+    mutable StopMemos             memos;
     UInt32*               passed;
     int*                  fileErrors;
     UInt32*               numErrors;
@@ -863,18 +1021,16 @@ struct Tally
         std::memcpy(description, it->second.second.c_str(), (it->second.second.size() + 1) * sizeof(WChar));
     }
     mutable std::unordered_map<const QXLIB_SYMBOLOGYFEATURE*, std::pair<std::string, std::wstring>> described;
-    /* The record of the element the next entries are made of, packed without its place
-       (taken out and put back): the lists' memos know it by that, and it is packed once for
-       all of them. */
+    /* The record of the element the next entries are made of, keyed without its place: the
+       scan's memos know it by that, and it is keyed and looked up once for all of them. */
     void keyFor(QXLIB_ELEMENTSYMBOLOGY* record) const
     {
         keyed = record;
+        keyMemo = nullptr;
         if (!record)
             return;
-        REPORT_ElementPlace place;
-        takePlace(*record, place);
-        packReadRecord(*record, key);
-        placeInto(place, *record);
+        packStopKey(*record, key);
+        keyMemo = &memos.of(StopKeyView{key, PackedHash{}(key)});
     }
     /* Zeroes the record keyed last, unchanged since, by the words its key holds and its
        place: a whole clear of the record costs more than the words set. False (nothing
@@ -883,8 +1039,7 @@ struct Tally
     {
         if (!record || record != keyed)
             return false;
-        unsigned char* bytes = reinterpret_cast<unsigned char*>(record);
-        forEachLiteral(key, [bytes](size_t at, const unsigned char*, size_t n) { std::memset(bytes + at, 0, n); });
+        zeroByStopKey(key, *record);
         REPORT_ElementPlace none{};
         placeInto(none, *record);
         keyed = nullptr;
@@ -892,6 +1047,7 @@ struct Tally
         return true;
     }
     mutable std::string                   key;
+    mutable KeyMemo*                      keyMemo = nullptr;   /* the memo of the key */
     mutable const QXLIB_ELEMENTSYMBOLOGY* keyed = nullptr;
 
     void add(QXLIB_LINKEDLISTNODE* list, int kind, const QXLIB_ELEMENTSYMBOLOGY* record, const char* name,
@@ -902,8 +1058,12 @@ struct Tally
         assert(record == keyed);
         const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;
         const size_t slot = list == features ? 0 : list == allErrors ? 1 : 2;
-        addEntry(list, &tails[slot], &indexes[slot], &packs, record, record ? &key : nullptr, name, filePos, id,
-                 model, 1, kind, scale.UseScale, scale.ActiveScale, description, nullptr);
+        KeyMemo*                    memo = record ? keyMemo : nullptr;
+        const QXLIB_LINKEDLISTNODE* last = tails[slot];
+        addEntry(list, &tails[slot], &indexes[slot], memo ? &memo->seen[slot] : nullptr, memo ? &memo->made : nullptr,
+                 record, name, filePos, id, model, 1, kind, scale.UseScale, scale.ActiveScale, description, nullptr);
+        if (tails[slot] != last)
+            ++sizes[slot];
     }
     /* an element without a feature: both error lists, no name */
     void addError(const QXLIB_ELEMENTSYMBOLOGY* record, UInt32 filePos, UInt64 id, DgnModelRefP model) const
@@ -935,8 +1095,11 @@ int checkComponent(MSElementDescr* dscr, DgnModelRefP model, MSElementDescr* fir
     QXLIB_ELEMENTSYMBOLOGY& record = sComponentRecord;
     comSymb_readWholeFromElement(dscr, &dscr->el, filePos, model, &record, QXSYMB_READ_ALL);
     const UInt64 id = mdlElement_getID(&dscr->el);
-    char         name[REPORT_LIST_NAME_SIZE] = "";
-    WChar        description[REPORT_LIST_TEXT_SIZE] = L"";
+    /* texts up to their terminator: every stop would clear them whole */
+    char  name[REPORT_LIST_NAME_SIZE];
+    WChar description[REPORT_LIST_TEXT_SIZE];
+    name[0] = 0;
+    description[0] = 0;
     tally->keyFor(&record);
     if (find)
     {
@@ -1160,8 +1323,11 @@ struct ScanRun
         const bool orphan = cell && qxElm_isOrphanCell(&row->el);
         const bool cellLike = cell || type == SHAREDCELL_DEF_ELM || type == SHARED_CELL_ELM;
         const UInt64 id = mdlElement_getID(&row->el);
-        char  name[kScanNameSize] = "";
-        WChar description[REPORT_LIST_TEXT_SIZE] = L"";
+        /* texts up to their terminator: every stop would clear them whole */
+        char  name[kScanNameSize];
+        WChar description[REPORT_LIST_TEXT_SIZE];
+        name[0] = 0;
+        description[0] = 0;
         bool  components = false;
         tally.keyFor(record.get());
         if (QXLIB_SYMBOLOGYFEATURE* hit = firstMatchOfKeyed(symbology))
@@ -1259,13 +1425,11 @@ struct ScanRun
     MSElementDescr* kept = nullptr;
     UInt32          keptPos = 0;
 
-    /* The first match of the stops' records by their keys (the record without its place):
-       alike elements have one first match while no feature that admits their type compares
-       what sets them apart, as the lists' memos hold. For one scan, whose forest and
-       settings hold. */
-    std::unordered_map<std::string, QXLIB_SYMBOLOGYFEATURE*, PackedHash> matches;
-    std::vector<bool>       placeTypes;   /* types a feature comparing the place admits; empty: not yet known */
-    static constexpr size_t kMatchesMax = 4096;
+    /* The first match of the stops' records is kept by their keys (the record without its
+       place): alike elements have one first match while no feature that admits their type
+       compares what sets them apart, as the lists' memos hold. For one scan, whose forest
+       and settings hold. */
+    std::vector<bool> placeTypes;   /* types a feature comparing the place admits; empty: not yet known */
 
     static int markPlaceTypes(QXLIB_SYMBOLOGYFEATURE* feature, void* types)
     {
@@ -1287,13 +1451,13 @@ struct ScanRun
         const int type = keyedRecord->iElementType;
         if (keyedRecord != tally.keyed || type < 0 || type >= QXFEATURE_ELMTYPES || placeTypes[size_t(type)])
             return firstMatch(keyedRecord, model, errorScale);
-        auto found = matches.find(tally.key);
-        if (found != matches.end())
-            return found->second;
-        QXLIB_SYMBOLOGYFEATURE* hit = firstMatch(keyedRecord, model, errorScale);
-        if (matches.size() < kMatchesMax)
-            matches.emplace(tally.key, hit);
-        return hit;
+        KeyMemo& memo = *tally.keyMemo;
+        if (!memo.matched)
+        {
+            memo.match = firstMatch(keyedRecord, model, errorScale);
+            memo.matched = true;
+        }
+        return memo.match;
     }
 };
 
@@ -1359,15 +1523,16 @@ void fillPeriod(ConformGetNextErrorS& ctx, DgnModelRefP model)
     ctx.periodFlag = joined;
 }
 
-/* Writes one list (kind) unless the maximum-entries question refuses it. QX_ERROR after
-   the user aborted the writing, else 0. */
-int writeList(QXLIB_LINKEDLISTNODE* list, int kind, const wchar_t* progress, const WChar* report,
+/* Writes one list (kind) of size entries unless the maximum-entries question refuses it.
+   QX_ERROR after the user aborted the writing, else 0. */
+int writeList(QXLIB_LINKEDLISTNODE* list, int size, int kind, const wchar_t* progress, const WChar* report,
               const WChar* reportName, const WChar* designFile, DgnModelRefP model, bool graphical)
 {
     if (!list)
         return 0;
+    assert(size == qxList_getSize(list));
     DICTIONARY_SETTINGS_REPORT& settings = gSettings.dialog.report;
-    settings.iNumEntries = qxList_getSize(list);
+    settings.iNumEntries = size;
     settings.bResetCounter = true;
     if (report_checkMaxLoggable(list, reportName) != QX_SUCCESS)
         return 0;
@@ -1408,7 +1573,7 @@ int report_addFeatureToList(QXLIB_LINKEDLISTNODE* list, const QXLIB_ELEMENTSYMBO
                             UInt32 filePos, UInt64 elementId, DgnModelRefP model, int count, int kind, bool useScale,
                             double scale, const WChar* description, const WChar* secondText)
 {
-    return addEntry(list, nullptr, nullptr, nullptr, symbology, nullptr, name, filePos, elementId, model, count, kind,
+    return addEntry(list, nullptr, nullptr, nullptr, nullptr, symbology, name, filePos, elementId, model, count, kind,
                     useScale, scale, description, secondText);
 }
 
@@ -1652,17 +1817,18 @@ int report_scanModel(DgnModelRefP model, const TChar* report, const TChar* repor
     const struct
     {
         QXLIB_LINKEDLISTNODE* list;
+        int                   size;
         int                   kind;
         const wchar_t*        progress;
     } lists[] = {
-        {run.tally.features, REPORT_TABLE_FeatureSummary, L"Writing %d entries to Feature Summary"},
-        {run.tally.allErrors, REPORT_TABLE_AllErrors, L"Writing %d entries to Detailed Error Report"},
-        {run.tally.errorSummary, REPORT_TABLE_ErrorSummary, L"Writing %d entries to Error Summary"},
+        {run.tally.features, run.tally.sizes[0], REPORT_TABLE_FeatureSummary, L"Writing %d entries to Feature Summary"},
+        {run.tally.allErrors, run.tally.sizes[1], REPORT_TABLE_AllErrors, L"Writing %d entries to Detailed Error Report"},
+        {run.tally.errorSummary, run.tally.sizes[2], REPORT_TABLE_ErrorSummary, L"Writing %d entries to Error Summary"},
     };
     /* the model's rows are written together under settings that hold */
     const bool textsKept = reportLog_beginSymbologyTexts();
     for (const auto& l : lists)
-        if (writeList(l.list, l.kind, l.progress, reportWide, nameWide, designFile, model, run.graphical) != 0)
+        if (writeList(l.list, l.size, l.kind, l.progress, reportWide, nameWide, designFile, model, run.graphical) != 0)
         {
             if (abort)
                 *abort = true;
