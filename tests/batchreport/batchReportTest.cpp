@@ -18,10 +18,14 @@
 #include "db/dbFixture.h"
 #include "marker.h"
 #include "reportTables.h"
+#include "host/testingCell.h"
+#include "mdlParams.h"
 #include "mdlStringList.h"
 #include "mdlView.h"
+#include "qxCell.h"
 #include "qxDB.h"
 #include "qxDialogMsgBox.h"
+#include "qxTChar.h"
 #include "reportDialog.h"
 #include "reportFile.h"
 #include "substDialog.h"
@@ -959,6 +963,46 @@ TEST_F(BatchReport, TheScanPeriodOfACertifyRunIsBackOnAfterTheRun)
     }
 }
 
+/* the run's signature-cell check attaches its own library; the user's is given back after,
+   however long its path */
+TEST_F(BatchReport, TheUsersCellLibraryIsActiveAfterTheRunWhateverItsPathsLength)
+{
+    auto library = [](const fs::path& path) {
+        fs::create_directories(path.parent_path());
+        DgnFileP f = nullptr;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, path.wstring().c_str(), true));
+        ModelId id = 0;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_createModel(&id, f, L"SIGN", MODELTYPE_Normal, false, true));
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(f));
+        mdlDgnFileObj_free(&f);
+    };
+    const fs::path cells = dir / "cells";
+    library(cells / "sig.cel");
+    hostTesting::defineCfgVar(L"MS_CELL", (cells.wstring() + L"/").c_str(), CFGVAR_LEVEL_User);
+    TChar names[8], libraries[8];
+    qxTChar_fromwcs(names, L"SIGN", 7);
+    qxTChar_fromwcs(libraries, L"sig", 7);
+    DICTIONARY_SETTINGS_CONFIG& c = gSettings.config;
+    c.bCheckCells = c.bCheckSignatureCell = 1;
+    c.cSignatureCellCellsP = names;
+    c.cSignatureCellCellLibsP = libraries;
+
+    for (const fs::path& user : {dir / "short.cel", dir / std::wstring(150, L'c') / std::wstring(120, L'l') / "long.cel"})
+    {
+        SCOPED_TRACE(user.string());
+        library(user);
+        ASSERT_EQ(QX_SUCCESS, qxCell_attachLibrary(nullptr, user.wstring().c_str(), nullptr, false, false));
+        batch_report_generate(true);
+        WString active;
+        ActiveParams::GetValue(active, ACTIVEPARAM_CELLLIB);
+        EXPECT_EQ(user.wstring(), std::wstring(active.c_str()));
+    }
+    c.bCheckCells = c.bCheckSignatureCell = 0;
+    c.cSignatureCellCellsP = c.cSignatureCellCellLibsP = nullptr;
+    qxCell_detachLibrary();
+    hostTesting::closeCellLibraries();
+}
+
 TEST_F(BatchReport, TheUnattendedRunNeedsDesignFilesAndTheRightAndLogsItsBounds)
 {
     struct Case
@@ -1168,6 +1212,89 @@ TEST_F(BatchReport, TheIndexStaysLockedUntilTheRunsIndexIsInPlace)
     ASSERT_LT(placed, calls.size()) << "the index is put in place";
     ASSERT_LT(unlocked, calls.size()) << "the lock is released";
     EXPECT_LT(placed, unlocked);
+}
+
+// Matching all elements checks no symbology but still searches only the chosen kind: in
+// both drawings every text (or every cell) is renamed whatever its level or colour, each
+// gets a Search/Replace row, and the other kind keeps its name though a row would rename it.
+TEST_F(BatchReport, MatchingAllElementsRenamesEveryElementOfTheSearchedKind)
+{
+    struct Case
+    {
+        const char*              name;
+        Int32                    searchFor;
+        std::vector<std::string> present, absent;
+    } cases[] = {
+        {"texts", 0, {"High St", "High Ave", "door_1", "door_red"}, {"Main St", "Main Ave", "gate_"}},
+        {"bilingual texts", 2, {"High St", "High Ave", "door_1", "door_red"}, {"Main St", "Main Ave", "gate_"}},
+        // the cells are written by the cell writer from the library; here only the texts
+        // that must stay are looked at
+        {"cells", 1, {"Main St", "Main Ave"}, {"High "}},
+    };
+    drawMainRoad();
+    addCell(L"door_red", foo, {lineElm(foo, 5, 3), lineElm(foo, 5, 3, 50)});
+    {
+        // a second text on another level and in another colour
+        MSElement    el;
+        const UInt32 pos = addText(L"Main Ave", foo);
+        ASSERT_EQ(SUCCESS, mdlElement_read(&el, model, pos));
+        UInt32 colour = 6, weight = 2;
+        Int32  style = 0;
+        mdlElement_setSymbology(&el, &colour, &weight, &style);
+        ASSERT_NE(0u, mdlElement_rewriteByModelRef(&el, pos, model));
+    }
+    ASSERT_EQ(SUCCESS, mdlSystem_saveDesignFile());
+    // a renamed cell is placed afresh from the library holding the new name
+    const fs::path library = dir / "gates.cel";
+    {
+        DgnFileP f = nullptr;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, library.wstring().c_str(), true));
+        for (const wchar_t* name : {L"gate_1", L"gate_red"})
+        {
+            ModelId      id = 0;
+            DgnModelRefP ref = nullptr;
+            ASSERT_EQ(SUCCESS, mdlDgnFileObj_createModel(&id, f, name, MODELTYPE_Normal, true, true));
+            ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&ref, f, id));
+            MSElement el = lineElm(LEVEL_DEFAULT_LEVEL_ID, 0, 0);
+            ASSERT_NE(0u, mdlElement_addByModelRef(&el, ref));
+        }
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(f));
+        mdlDgnFileObj_free(&f);
+    }
+    ASSERT_EQ(0, qxCell_attachLibrary(nullptr, library.wstring().c_str(), nullptr, false, false));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        clearReports();
+        chooseBatchPage(true);
+        DICTIONARY_SETTINGS_BATCH_COMMANDS& commands = gSettings.dialog.batchProcess.commands;
+        commands.iSearchForMatch = 0;
+        commands.iSearchForAction = c.searchFor;
+        ListModel* substitutions = substDialog_getListModel(false);
+        ListRow*   row = mdlListRow_create(substitutions);
+        mdlListCell_setDisplayText(mdlListRow_getCellAtIndex(row, 0), L"1");
+        mdlListCell_setDisplayText(mdlListRow_getCellAtIndex(row, 1), L"door*");
+        mdlListCell_setDisplayText(mdlListRow_getCellAtIndex(row, 2), L"gate*");
+        mdlListModel_addRow(substitutions, row);
+        prepareCommandBatch();
+        ASSERT_EQ(QX_SUCCESS, batch_process_command());
+
+        // two elements a drawing, whatever their level or colour
+        EXPECT_EQ(4u, reporttest::readRows(file(L"Report_Sch")).size()) << messages->text();
+        for (const char* name : {"a.dgn", "b.dgn"})
+        {
+            SCOPED_TRACE(name);
+            const fs::path text = dir / (std::string(name) + ".txt");
+            std::string    error;
+            ASSERT_EQ(SUCCESS, hostTesting::convertDesignFile((dir / name).string(), text.string(), &error)) << error;
+            const std::string content = reporttest::readFile(text);
+            for (const std::string& word : c.present)
+                EXPECT_NE(std::string::npos, content.find(word)) << word;
+            for (const std::string& word : c.absent)
+                EXPECT_EQ(std::string::npos, content.find(word)) << word;
+        }
+    }
+    hostTesting::closeCellLibraries();
 }
 
 } // namespace

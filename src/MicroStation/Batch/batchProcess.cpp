@@ -816,7 +816,10 @@ bool confirmSearchReplace()
     }
     else
     {
+        // no symbology is checked, but the searched kind still is: an empty type mask
+        // would match nothing
         std::memset(&search.checks, 0, sizeof search.checks);
+        featureDefaults_setElmTypeMask(&search, search.iType, shapesAsLinear);
         matchText = L"matching all elements";
     }
     replace.iType = c.iReplaceWithAction == 1 ? QXFEATURE_TYPE_Cell : QXFEATURE_TYPE_Text;
