@@ -187,6 +187,32 @@ TEST_F(RunTest, RunProgramLooksTheProgramUpFirst)
     EXPECT_EQ(32768, qxMisc_runProgram(nullptr, false, message));
 }
 
+TEST_F(RunTest, RunProgramFindsAProgramWhosePathIsLongerThanAShortToken)
+{
+    // the lookup reads the same whole first token that the batch file starts
+    const std::string folders = std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(100, 'c');
+    for (const std::string& quote : {std::string(), std::string("\"")})
+    {
+        SCOPED_TRACE(quote);
+        const std::string app = program(folders + "/app");
+        ASSERT_GT(app.size(), 300u);
+        TChar message[1024];
+        message[0] = 0;
+        hostTesting::clearLaunches();
+        EXPECT_EQ(0, qxMisc_runProgram(T(quote + app + quote + " -v").c_str(), false, message));
+        EXPECT_EQ("", N(message));
+        ASSERT_EQ(1u, hostTesting::launches().size());
+        EXPECT_EQ(std::vector<Argv>{Argv({app, "-v"})}, hostTesting::launches()[0].commands);
+    }
+    // a long path that names nothing is reported whole
+    const std::string missing = (dir / folders / "none").string();
+    TChar message[1024];
+    hostTesting::clearLaunches();
+    EXPECT_NE(0, qxMisc_runProgram(T(missing + " -v").c_str(), false, message));
+    EXPECT_EQ("WARNING: Couldn't run program:\n '" + missing + "'\n\nThe file path could not be found.", N(message));
+    EXPECT_TRUE(hostTesting::launches().empty());
+}
+
 TEST_F(RunTest, ALongLineThatFailsToStartKeepsItsWarningInTheCallersBuffer)
 {
     // the warning field holds 1024 characters with the terminator, whatever the line's length

@@ -21,7 +21,6 @@ namespace {
 typedef std::basic_string<TChar> TString;
 
 const size_t kMessageSize = 1024;
-const int    kProgramLength = 257;
 const size_t kExplorerCommandLength = 511;
 const DWORD  kErrorTextSize = 256;
 
@@ -87,18 +86,20 @@ int qxMisc_runProgram(const TChar* commandLine, bool wait, TChar* message)
     if (qxConfig_expand(&expanded, commandLine) != QX_SUCCESS || !expanded)
         return QX_ERROR;
 
-    TChar program[kProgramLength + 1];
-    program[0] = 0;
-    qxStringToken_getTTokenExtN(program, expanded, TEXT(" "), TEXT(" "), nullptr, TEXT(" "), nullptr, TEXT("\""),
-                                kProgramLength);
-    std::wstring unquoted = wideOf(program);
+    /* the whole first token: a long program path is looked up as it is started */
+    const size_t length = TString(expanded).size();
+    std::vector<TChar> token(length + 1, 0);
+    qxStringToken_getTTokenExtN(token.data(), expanded, TEXT(" "), TEXT(" "), nullptr, TEXT(" "), nullptr, TEXT("\""),
+                                static_cast<int>(length));
+    std::wstring unquoted = wideOf(token.data());
     std::vector<MSWChar> buffer(unquoted.begin(), unquoted.end());
     buffer.push_back(0);
     mdlFile_unquoteString(buffer.data());
 #if QX_WIDE_TEXT
-    qxTChar_snprintf(program, kProgramLength, TEXT("%s"), buffer.data());
+    const TChar* program = buffer.data();
 #else
-    qxMSWChar_toMonoN(program, buffer.data(), kProgramLength + 1);
+    qxMSWChar_toMonoN(token.data(), buffer.data(), static_cast<int>(token.size()));
+    const TChar* program = token.data();
 #endif
 
     int status = qxFile_find(nullptr, program, nullptr, nullptr);
