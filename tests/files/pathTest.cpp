@@ -57,6 +57,45 @@ TEST(FilePaths, ParseNameQuotesAndLongLists)
     EXPECT_EQ(T(""), TString(none.name));
 }
 
+// A name outside ASCII takes two bytes a character in the 8-bit form: each part arrives
+// whole or the split fails with every part empty, never cut into another file's name.
+TEST(FilePaths, ParsedPartsAreWholeOrRefused)
+{
+    auto accented = [](size_t count) {
+#if QX_WIDE_TEXT
+        return TString(count, TChar(0xE9));
+#else
+        TString out;
+        for (size_t i = 0; i < count; ++i)
+            out += "\xC3\xA9";
+        return out;
+#endif
+    };
+    for (size_t count : {size_t(100), size_t(127), size_t(128), size_t(200)})
+    {
+        SCOPED_TRACE(count);
+        const TString name = accented(count);
+        const bool fits = name.size() < MAXNAMELENGTH;
+        Parts p;
+        const int status =
+            qxFile_parseName((T("C:\\plans\\") + name + T(".dgn")).c_str(), p.device, p.directory, p.name, p.extension);
+        EXPECT_EQ(fits ? 0 : 32768, status);
+        EXPECT_EQ(fits ? name : T(""), TString(p.name));
+        EXPECT_EQ(fits ? T("dgn") : T(""), TString(p.extension));
+        EXPECT_EQ(fits ? T("C:") : T(""), TString(p.device));
+
+        std::string utf8;
+        for (size_t i = 0; i < count; ++i)
+            utf8 += "\xC3\xA9";
+        const bool fitsA = utf8.size() < 256;
+        char nameA[256], extensionA[256];
+        EXPECT_EQ(fitsA ? 0 : 32768, qxFile_parseNameA(("/plans/" + utf8 + ".dgn").c_str(), nullptr, nullptr, nameA,
+                                                        extensionA));
+        EXPECT_EQ(fitsA ? utf8 : "", std::string(nameA));
+        EXPECT_EQ(fitsA ? "dgn" : "", std::string(extensionA));
+    }
+}
+
 TEST(FilePaths, BuildNameDropsQuotesAroundTheFolder)
 {
     TChar out[MAXFILELENGTH];

@@ -39,6 +39,9 @@ int     qxFile_fprintfn(FILE* stream, int count, const TChar* format, ...);
 int     qxFile_wfprintf(FILE* stream, const WChar* format, ...);
 
 /* Paths: both separators are read, '/' is written, a leading "X:" is the device. */
+/* Split into the given outputs (each may be null): 0; 32768, every given output empty, for
+   an 8-bit form whose part does not fit its field whole (MAXDEVICELENGTH, MAXDIRLENGTH,
+   MAXNAMELENGTH, MAXEXTENSIONLENGTH bytes; 256 bytes each for parseNameA). */
 int     qxFile_parseName(const TChar* path, TChar* device, TChar* directory, TChar* name, TChar* extension);
 int     qxFile_parseNameW(const WChar* path, WChar* device, WChar* directory, WChar* name, WChar* extension);
 int     qxFile_parseNameA(const char* path, char* device, char* directory, char* name, char* extension);

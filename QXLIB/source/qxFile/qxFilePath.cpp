@@ -27,7 +27,7 @@ static std::wstring wideOfA(const char* text, size_t maxBytes = 0)
     return out;
 }
 
-static void narrowOut(char* out, const WChar* text, int size)
+[[maybe_unused]] static void narrowOut(char* out, const WChar* text, int size)
 {
     if (out)
         mdlCnv_convertUnicodeToMultibyte(text, -1, out, size);
@@ -42,6 +42,35 @@ static void tOut(TChar* out, const WChar* text, size_t size) { narrowOut(out, te
 #endif
 
 /*---- names ----*/
+
+/* The wide path into an 8-bit buffer of size bytes whole, or false with out emptied. */
+static bool narrowWhole(char* out, const WChar* text, size_t size)
+{
+    std::string bytes(4 * std::wcslen(text) + 1, '\0');
+    const int n = mdlCnv_convertUnicodeToMultibyte(text, -1, bytes.data(), int(bytes.size()));
+    if (n <= 0 || size_t(n) > size)
+    {
+        out[0] = 0;
+        return false;
+    }
+    std::memcpy(out, bytes.data(), size_t(n));
+    return true;
+}
+
+/* Each given part whole in its 8-bit field (size bytes each), or every given output
+   emptied: a name cut short names another file. */
+static int narrowParts(char* const out[4], const WChar* const part[4], const size_t size[4])
+{
+    for (int i = 0; i < 4; ++i)
+        if (out[i] && !narrowWhole(out[i], part[i], size[i]))
+        {
+            for (int j = 0; j < 4; ++j)
+                if (out[j])
+                    *out[j] = 0;
+            return QX_ERROR;
+        }
+    return 0;
+}
 
 int qxFile_parseNameW(const WChar* path, WChar* device, WChar* directory, WChar* name, WChar* extension)
 {
@@ -86,11 +115,10 @@ int qxFile_parseNameA(const char* path, char* device, char* directory, char* nam
         return 0;
     WChar dev[MAXDEVICELENGTH], dir[MAXDIRLENGTH], nam[MAXNAMELENGTH], ext[MAXEXTENSIONLENGTH];
     mdlFile_parseName(wideOfA(path).c_str(), dev, dir, nam, ext);
-    narrowOut(device, dev, 256);
-    narrowOut(directory, dir, 256);
-    narrowOut(name, nam, 256);
-    narrowOut(extension, ext, 256);
-    return 0;
+    char* const out[4] = {device, directory, name, extension};
+    const WChar* const part[4] = {dev, dir, nam, ext};
+    const size_t size[4] = {256, 256, 256, 256};
+    return narrowParts(out, part, size);
 }
 
 int qxFile_parseName(const TChar* path, TChar* device, TChar* directory, TChar* name, TChar* extension)
@@ -102,11 +130,10 @@ int qxFile_parseName(const TChar* path, TChar* device, TChar* directory, TChar* 
         return 0;
     WChar dev[MAXDEVICELENGTH], dir[MAXDIRLENGTH], nam[MAXNAMELENGTH], ext[MAXEXTENSIONLENGTH];
     qxFile_parseNameW(path ? wideOf(path).c_str() : nullptr, dev, dir, nam, ext);
-    tOut(device, dev, MAXDEVICELENGTH);
-    tOut(directory, dir, MAXDIRLENGTH);
-    tOut(name, nam, MAXNAMELENGTH);
-    tOut(extension, ext, MAXEXTENSIONLENGTH);
-    return 0;
+    TChar* const out[4] = {device, directory, name, extension};
+    const WChar* const part[4] = {dev, dir, nam, ext};
+    const size_t size[4] = {MAXDEVICELENGTH, MAXDIRLENGTH, MAXNAMELENGTH, MAXEXTENSIONLENGTH};
+    return narrowParts(out, part, size);
 #endif
 }
 
@@ -152,20 +179,6 @@ int qxFile_buildNameW(WChar* out, const WChar* device, const WChar* directory, c
     }
     mdlFile_buildName(out, device, directory, name, extension);
     return 0;
-}
-
-/* The wide path into an 8-bit buffer of size bytes whole, or false with out emptied. */
-static bool narrowWhole(char* out, const WChar* text, size_t size)
-{
-    std::string bytes(4 * std::wcslen(text) + 1, '\0');
-    const int n = mdlCnv_convertUnicodeToMultibyte(text, -1, bytes.data(), int(bytes.size()));
-    if (n <= 0 || size_t(n) > size)
-    {
-        out[0] = 0;
-        return false;
-    }
-    std::memcpy(out, bytes.data(), size_t(n));
-    return true;
 }
 
 int qxFile_buildNameA(char* out, const char* device, const char* directory, const char* name, const char* extension)
