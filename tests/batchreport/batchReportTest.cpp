@@ -18,13 +18,15 @@
 #include "db/dbFixture.h"
 #include "marker.h"
 #include "reportTables.h"
+#include "host/testingCell.h"
+#include "mdlParams.h"
 #include "mdlStringList.h"
 #include "mdlView.h"
-#include "host/testingCell.h"
 #include "qxCell.h"
 #include "qxDB.h"
 #include "qxDialogMsgBox.h"
 #include "qxMSWChar.h"
+#include "qxTChar.h"
 #include "reportDialog.h"
 #include "reportFile.h"
 #include "substDialog.h"
@@ -960,6 +962,46 @@ TEST_F(BatchReport, TheScanPeriodOfACertifyRunIsBackOnAfterTheRun)
         EXPECT_EQ(0, gSettings.dialog.report.iCertify) << "certify mode is left off";
         EXPECT_EQ(c.runs, fs::exists(file(L"Report_Inf")));
     }
+}
+
+/* the run's signature-cell check attaches its own library; the user's is given back after,
+   however long its path */
+TEST_F(BatchReport, TheUsersCellLibraryIsActiveAfterTheRunWhateverItsPathsLength)
+{
+    auto library = [](const fs::path& path) {
+        fs::create_directories(path.parent_path());
+        DgnFileP f = nullptr;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, path.wstring().c_str(), true));
+        ModelId id = 0;
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_createModel(&id, f, L"SIGN", MODELTYPE_Normal, false, true));
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(f));
+        mdlDgnFileObj_free(&f);
+    };
+    const fs::path cells = dir / "cells";
+    library(cells / "sig.cel");
+    hostTesting::defineCfgVar(L"MS_CELL", (cells.wstring() + L"/").c_str(), CFGVAR_LEVEL_User);
+    TChar names[8], libraries[8];
+    qxTChar_fromwcs(names, L"SIGN", 7);
+    qxTChar_fromwcs(libraries, L"sig", 7);
+    DICTIONARY_SETTINGS_CONFIG& c = gSettings.config;
+    c.bCheckCells = c.bCheckSignatureCell = 1;
+    c.cSignatureCellCellsP = names;
+    c.cSignatureCellCellLibsP = libraries;
+
+    for (const fs::path& user : {dir / "short.cel", dir / std::wstring(150, L'c') / std::wstring(120, L'l') / "long.cel"})
+    {
+        SCOPED_TRACE(user.string());
+        library(user);
+        ASSERT_EQ(QX_SUCCESS, qxCell_attachLibrary(nullptr, user.wstring().c_str(), nullptr, false, false));
+        batch_report_generate(true);
+        WString active;
+        ActiveParams::GetValue(active, ACTIVEPARAM_CELLLIB);
+        EXPECT_EQ(user.wstring(), std::wstring(active.c_str()));
+    }
+    c.bCheckCells = c.bCheckSignatureCell = 0;
+    c.cSignatureCellCellsP = c.cSignatureCellCellLibsP = nullptr;
+    qxCell_detachLibrary();
+    hostTesting::closeCellLibraries();
 }
 
 TEST_F(BatchReport, TheUnattendedRunNeedsDesignFilesAndTheRightAndLogsItsBounds)

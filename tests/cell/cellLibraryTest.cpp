@@ -133,6 +133,49 @@ TEST_F(StdLibs, NotFoundGivesTheUsersLibraryBack)
     EXPECT_EQ(QX_ERROR, qxCell_findCellInStdLibs(nullptr, nullptr));
 }
 
+/* a library whose path is longer than a path output: every call that would give it back
+   fails and leaves the library that was active before */
+TEST_F(StdLibs, ALibraryPathLongerThanItsOutputFailsAndChangesNothing)
+{
+    /* found along MS_CELL by its short name */
+    const fs::path deep = dir / std::wstring(150, L'd') / std::wstring(120, L'e');
+    writeLibrary(deep / "long.cel", {{L"Far", true}});
+    const std::wstring longPath = (deep / "long.cel").wstring();
+    ASSERT_GE(longPath.size(), size_t(QXCELL_PATH_SIZE));
+    hostTesting::defineCfgVar(L"MS_CELL", (cells.wstring() + L"/;" + deep.wstring() + L"/").c_str(),
+                              CFGVAR_LEVEL_User);
+    hostTesting::defineCfgVar(L"MS_CELLLIST", L"long.cel", CFGVAR_LEVEL_User);
+
+    struct Case { const char* what; int (*call)(WChar* out, const std::wstring& path); };
+    const Case cases[] = {
+        {"attach", [](WChar* out, const std::wstring& path) { return qxCell_attachLibrary(out, path.c_str(), nullptr, false, false); }},
+        {"extended", [](WChar* out, const std::wstring& path) { return qxCell_attachLibraryEx(out, path.c_str(), nullptr, 1, 2); }},
+        {"standard lists", [](WChar* out, const std::wstring&) { return qxCell_findCellInStdLibs(out, L"Far"); }},
+    };
+    openDrawing();
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(0, qxCell_attachLibrary(nullptr, L"user.cel", nullptr, false, false));
+        const std::wstring before = activeLibraryParam();
+        WChar out[QXCELL_PATH_SIZE] = L"keep";
+        EXPECT_EQ(QX_ERROR, c.call(out, longPath)) << c.what;
+        EXPECT_STREQ(L"keep", out) << c.what;
+        EXPECT_EQ(before, activeLibraryParam()) << c.what;
+        /* without an output the path need not fit */
+        EXPECT_EQ(0, c.call(nullptr, longPath)) << c.what;
+        EXPECT_EQ(longPath, activeLibraryParam()) << c.what;
+    }
+
+    /* active: the short output fails, a larger one takes it whole */
+    WChar shortOut[QXCELL_PATH_SIZE] = L"keep";
+    EXPECT_EQ(QX_ERROR, qxCell_getActiveLibrary(shortOut));
+    EXPECT_STREQ(L"keep", shortOut);
+    EXPECT_EQ(0, qxCell_getActiveLibrary(nullptr));
+    std::vector<WChar> large(MAXFILELENGTH, 0);
+    EXPECT_EQ(0, qxCell_getActiveLibraryN(large.data(), large.size()));
+    EXPECT_EQ(longPath, large.data());
+}
+
 TEST_F(StdLibs, FindCellSearchesWhatItsOptionNames)
 {
     ASSERT_EQ(0, qxCell_attachLibrary(nullptr, L"user.cel", nullptr, false, false));

@@ -663,6 +663,35 @@ TEST_F(CertifyPlacing, ACertifyRunWithErrorsPlacesNothing)
     EXPECT_TRUE(markerStillThere(marker));
 }
 
+/* the watermark cell found in a library of MS_CELLLIST whose path is long: found all the same */
+TEST_F(CertifyRun, AWatermarkCellInAStandardLibraryOnALongPathIsFound)
+{
+    const std::filesystem::path folder = dir / std::wstring(150, L'w') / std::wstring(120, L'm');
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path lib = folder / "marks.cel";
+    DgnFileP f = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, lib.wstring().c_str(), true));
+    ModelId id = 0;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_createModel(&id, f, L"WMCELL", MODELTYPE_Normal, true, true));
+    DgnModelRefP ref = nullptr;
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_loadModelById(&ref, f, id));
+    addLine({0, 0, 0}, {10, 5, 0}, LEVEL_DEFAULT_LEVEL_ID, ref);
+    ASSERT_EQ(SUCCESS, mdlDgnFileObj_save(f));
+    mdlDgnFileObj_free(&f);
+    hostTesting::defineCfgVar(L"MS_CELL", (folder.wstring() + L"/").c_str(), CFGVAR_LEVEL_User);
+    hostTesting::defineCfgVar(L"MS_CELLLIST", L"marks.cel", CFGVAR_LEVEL_User);
+
+    addMarker();
+    graphical();
+    EXPECT_EQ(0, run(true));
+    for (const std::wstring& row : statuses())
+        EXPECT_EQ(std::wstring::npos, row.find(L"MISSING WATERMARK LIB CELL")) << std::string(row.begin(), row.end());
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_NE(0u, watermarkPos());
+    mdlSystem_deleteCfgVar(L"MS_CELLLIST");
+    hostTesting::closeCellLibraries();
+}
+
 /* the sub-types of the cell's watermark linkages, in stored order */
 std::vector<int> watermarkSubTypes(UInt32 pos)
 {

@@ -461,6 +461,34 @@ TEST_F(Signing, ALoggedInSignerWithTheRightPasswordPlacesASignatureWithTheReason
     EXPECT_EQ(std::string::npos, everythingRecorded().find(kPassword));
 }
 
+/* a reason longer than a signature holds is refused with the dialog kept open and its text
+   kept; a shortened one is signed whole */
+TEST_F(Signing, AReasonTooLongToSignIsRefusedAndTheDialogKeepsIt)
+{
+    const std::wstring tooLong(256, L'r'), longest(255, L'q');
+    bool keptOpen = false;
+    std::wstring kept;
+    hostTesting::pushModalStep(SIGNDIALOG_ID, [&](MSDialog*) {
+        hostTesting::setItemValue(SIGNDIALOG_ID, RTYPE_Text, SIGNDIALOG_ITEM_Password, L"s3cret");
+        hostTesting::setItemValue(SIGNDIALOG_ID, RTYPE_Text, SIGNDIALOG_ITEM_Comment, tooLong);
+        hostTesting::pressButton(SIGNDIALOG_ID, ITEMID_OK);
+        keptOpen = mdlDialog_find(SIGNDIALOG_ID, nullptr) != nullptr;
+        hostTesting::getItemValue(&kept, SIGNDIALOG_ID, RTYPE_Text, SIGNDIALOG_ITEM_Comment);
+        hostTesting::setItemValue(SIGNDIALOG_ID, RTYPE_Text, SIGNDIALOG_ITEM_Comment, longest);
+        hostTesting::pressButton(SIGNDIALOG_ID, ITEMID_OK);
+    });
+    EXPECT_EQ(QX_SUCCESS, certify_signDrawing());
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(tooLong, kept);
+    bool said = false;
+    for (const hostTesting::MessageBoxRecord& b : hostTesting::messageBoxes())
+        said = said || b.text.find(L"longer than 255 characters") != std::wstring::npos;
+    EXPECT_TRUE(said);
+    std::vector<Placed> placed = watermarks();
+    ASSERT_EQ(1u, placed.size());
+    EXPECT_EQ(longest, placed[0].text);
+}
+
 TEST_F(Signing, RefusalsPlaceNothing)
 {
     const std::wstring privilege = L"WARNING: You do not currently have the required 'Sign Drawing' privilege.\n\n"

@@ -593,6 +593,34 @@ TEST_F(ClientUpdate, TheHostApplicationFileIncludesTheServerSettings)
     }
 }
 
+// An application folder whose file name reaches past the longest path: the file is not
+// named at all, so the file its cut name would be is left alone.
+TEST_F(ClientUpdate, AnApplicationFileNameTooLongIsRefusedNotCut)
+{
+    const std::wstring tail = L"/Quillmarsh.cfg";
+    const std::wstring base = (temp / "").wstring();
+    const fs::path appl = base + std::wstring(SERVERSETUP_MAX_PATH + 1 - tail.size() - base.size(), L'a');
+    fs::create_directories(appl);
+    const std::wstring whole = appl.wstring() + tail;
+    ASSERT_EQ(size_t(SERVERSETUP_MAX_PATH + 1), whole.size());
+    const fs::path cutName = whole.substr(0, SERVERSETUP_MAX_PATH);   // ".../Quillmarsh.cf"
+    std::ofstream(cutName) << "# someone else's\n";
+    std::string format = hostTesting::toUtf8(qxTCharWide(qxMisc_getMSFormatString(true)));
+    std::replace(format.begin(), format.end(), ' ', '_');
+    std::ofstream(server / "Config" / ("Networked_Workspace_Settings_for_" + format + ".cfg")) << "# n\n";
+    define(L"_USTN_APPL", appl.wstring() + L"/", CFGVAR_LEVEL_Predefined);
+    define(L"_QUILLMARSH_CLIENT_VERSION", L"60499");
+
+    wchar_t name[SERVERSETUP_MAX_PATH + 1] = L"x";
+    EXPECT_EQ(QX_ERROR, serverSetup_getApplConfigFile(name));
+    EXPECT_STREQ(L"", name);
+    Int32 step = 1;
+    serverSetup_checkForUpdates(false, &step);
+    EXPECT_EQ("# someone else's\n", slurp(cutName));
+    EXPECT_FALSE(fs::exists(whole));
+    EXPECT_TRUE(logged("cannot be named")) << logText();
+}
+
 // A rewrite over an old host application file keeps that file's permissions (it may be
 // shared by the computer's users), a new file gets those any new file there has; nothing is
 // left beside it.

@@ -13,6 +13,7 @@
 #include "mainStartup.h"
 #include "mdlCExpr.h"
 #include "mdlStringList.h"
+#include "qxCell.h"
 #include "qxStringMatchWildcards.h"
 
 namespace cellsettingstest {
@@ -223,6 +224,20 @@ TEST_F(CellSettings, ListPicksAndFilterRefreshes)
     });
     EXPECT_EQ((std::vector<std::wstring>{L"Bench"}), names);
     EXPECT_EQ(L"Bench", chosen);
+}
+
+/* the active library is listed from its whole path, however long */
+TEST_F(CellSettings, TheActiveLibraryIsListedWhateverItsPathsLength)
+{
+    const fs::path longLibrary = dir / std::wstring(150, L'd') / std::wstring(120, L'e') / "long.cel";
+    writeLibrary(longLibrary, {{L"Far", true}, {L"Farther", true}});
+    std::vector<std::wstring> names;
+    select(L"Desk", true, [&](MSDialog* db) {
+        ASSERT_EQ(QX_SUCCESS, qxCell_attachLibrary(nullptr, longLibrary.wstring().c_str(), nullptr, false, false));
+        cellSettingsDialog_refreshCellList(db);
+        names = listedNames(db);
+    });
+    EXPECT_EQ((std::vector<std::wstring>{L"Far", L"Farther"}), names);
 }
 
 TEST_F(CellSettings, ThePreviewDrawsTheChosenCellOrTheFirstItsPatternFinds)

@@ -323,6 +323,38 @@ TEST_F(ChooseCellDialog, WithoutAnyLibraryTheBrowseCommandRuns)
     EXPECT_EQ(nullptr, draftChooseCellHooks_getDialog(nullptr));
 }
 
+/* a library path longer than the record holds is said, never cut into the record */
+TEST_F(ChooseCellDialog, ALibraryPathTooLongForTheRecordIsSaidAndNotTaken)
+{
+    const fs::path longLibrary = dir / std::wstring(150, L'd') / std::wstring(120, L'e') / "long.cel";
+    writeLibrary(longLibrary, {{L"FAR", true, L"far away"}});
+    auto warned = [] {
+        for (const hostTesting::MessageBoxRecord& b : hostTesting::messageBoxes())
+            if (b.text.find(L"longer than 255 characters") != std::wstring::npos)
+                return true;
+        return false;
+    };
+
+    /* active when the dialog opens: the user is sent to browse */
+    attachActive(longLibrary);
+    EXPECT_EQ(QX_ERROR, draftChooseCell_openDialog(nullptr));
+    EXPECT_TRUE(warned());
+    EXPECT_TRUE(queued(DRAFTCHOOSECELL_CMD_Browse));
+    EXPECT_STREQ("", record().cCellLibraryA);
+
+    /* chosen by its short name in the open dialog, found along MS_CELL: the library the
+       dialog had stays */
+    hostTesting::defineCfgVar(L"MS_CELL", (cells.wstring() + L"/;" + longLibrary.parent_path().wstring() + L"/").c_str(),
+                              CFGVAR_LEVEL_User);
+    attachActive(library);
+    ASSERT_EQ(QX_SUCCESS, draftChooseCell_openDialog(nullptr));
+    clear();
+    hostTesting::setItemValue(DRAFTCHOOSECELL_DIALOG_ID, RTYPE_ComboBox, DRAFTCHOOSECELL_ITEM_Library, L"long.cel");
+    EXPECT_TRUE(warned());
+    EXPECT_STREQ("long.cel", record().cCellLibraryA);   // as typed, not a cut path
+    EXPECT_EQ(library.wstring(), activeLibraryParam());
+}
+
 TEST_F(ChooseCellDialog, PlacementSendsTheActiveCellThenThePlaceCommandFromItsSource)
 {
     attachActive(library);

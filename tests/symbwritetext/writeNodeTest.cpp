@@ -63,7 +63,8 @@ protected:
 
     /* a three-line, left-top node numbered 42 as the host makes it: its size kept, each
        line under the one before */
-    MSElementDescr* node(const DPoint3d& origin, double height, bool dependency = false)
+    MSElementDescr* node(const DPoint3d& origin, double height, bool dependency = false,
+                         const wchar_t* secondLine = L"second")
     {
         TextSizeParam size{height, height, 0, {}};
         TextParamWide params{};
@@ -85,7 +86,7 @@ protected:
             link[6] = UInt8(1032 & 0xFF), link[7] = UInt8(1032 >> 8);
             EXPECT_EQ(SUCCESS, mdlElmdscr_appendAttributes(&d, sizeof link, link));
         }
-        const wchar_t* texts[] = {L"first", L"second", L"third"};
+        const wchar_t* texts[] = {L"first", secondLine, L"third"};
         for (int i = 0; i < 3; ++i)
         {
             TextParamWide lp{};
@@ -214,6 +215,27 @@ TEST_F(WriteNode, ANodeWithADependencyLinkageKeepsEveryLineWhereItIs)
         EXPECT_NEAR(before[i].origin.y, after[i].origin.y, 1e-9) << i;
         EXPECT_NEAR(2 * uors, after[i].size.height, 1e-9) << i;
     }
+    mdlElmdscr_freeAll(&out);
+    mdlElmdscr_freeAll(&d);
+}
+
+TEST_F(WriteNode, ALineLongerThan255CharactersIsRebuiltWhole)
+{
+    const std::wstring whole(300, L'x');
+    MSElementDescr* d = node({0, 0, 0}, 1 * uors, false, whole.c_str());
+    ASSERT_EQ(whole, lines(d)[1].text);
+    feature->checks.iTextHeight = 1;
+    TextSizeParam size{2 * uors, 2 * uors, 0, {}};
+    MSElementDescr* out = nullptr;
+    std::memset(read.get(), 0, sizeof *read);
+    ASSERT_EQ(0, qxSymb_readFromElement(d, &d->el, 0, model3d, read.get()));
+    ASSERT_EQ(0, comSymbWrite_rebuildTextNode(d, &out, nullptr, nullptr, &size, 0.5 * uors, 0.5, read.get(),
+                                              feature.get(), nullptr));
+    std::vector<Line> after = lines(out);
+    ASSERT_EQ(3u, after.size());
+    EXPECT_EQ(L"first", after[0].text);
+    EXPECT_EQ(whole, after[1].text);
+    EXPECT_EQ(L"third", after[2].text);
     mdlElmdscr_freeAll(&out);
     mdlElmdscr_freeAll(&d);
 }

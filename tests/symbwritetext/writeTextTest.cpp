@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -153,6 +154,30 @@ TEST_F(WriteText, CaseRequiredRewritesTheText)
         Written w = write(text(L"aBc Def", {0, 0, 0}, 100, 200));
         EXPECT_EQ(QXSYMB_WRITE_REPLACE, w.status) << c.requiredCase;
         EXPECT_EQ(c.expected, chars(w.el)) << c.requiredCase;
+    }
+}
+
+/* a text past 255 characters is made again whole, whatever the write changes */
+TEST_F(WriteText, ALongTextIsWrittenBackWhole)
+{
+    std::wstring whole;
+    for (int i = 0; i < 300; ++i)
+        whole += wchar_t(L'a' + i % 26);
+    std::wstring upper = whole;
+    for (wchar_t& ch : upper)
+        ch = wchar_t(std::towupper(wint_t(ch)));
+    struct Case { const char* what; int colour; int textCase; const std::wstring& expected; };
+    for (const Case& c : {Case{"colour", 5, 0, whole}, Case{"case", 0, QXFEATURE_TEXTCASE_Upper, upper}})
+    {
+        feature->checks.iColour = c.colour != 0;
+        feature->required.iColour = UInt32(c.colour);
+        feature->checks.iTextCase = c.textCase != 0;
+        feature->iTextCase = c.textCase;
+        MSElement el = text(whole.c_str(), {0, 0, 0}, 100, 200);
+        ASSERT_EQ(whole, chars(el)) << c.what;
+        Written w = write(el);
+        EXPECT_EQ(QXSYMB_WRITE_REPLACE, w.status) << c.what;
+        EXPECT_EQ(c.expected, chars(w.el)) << c.what;
     }
 }
 

@@ -11,14 +11,18 @@
 
 /* ---- the active cell library ---- */
 /* Attaches the library as the active cell library; it must be attachable along MS_CELL.
-   With report a failure shows a warning box. attached may be null. */
+   With report a failure shows a warning box. attached may be null; QX_ERROR, with the
+   library active before given back, when its path does not fit attached whole. */
 int  qxCell_attachLibrary(WChar* attached, const WChar* library, const WChar* defaultDir, bool report, bool extended);
 int  qxCell_attachLibraryA(char* attached, const char* library, const char* defaultDir, bool report, bool extended);
-/* The host's extended attach, only while a design file is open. */
+/* The host's extended attach, only while a design file is open; a path that does not fit
+   attached as above. */
 int  qxCell_attachLibraryEx(WChar* attached, const WChar* library, const WChar* defaultDir, int option1, int option2);
 int  qxCell_detachLibrary();
-/* QX_ERROR (output untouched) when no library is attached; path may be null. */
+/* QX_ERROR (output untouched) when no library is attached or its path does not fit whole;
+   path may be null. The N form takes a buffer of size characters, the terminator counted. */
 int  qxCell_getActiveLibrary(WChar* path);
+int  qxCell_getActiveLibraryN(WChar* path, size_t size);
 int  qxCell_getActiveLibraryA(char* path);
 DgnFileP qxCell_getLibraryObject(const WChar* library);
 bool qxCell_existsInLibrary(const WChar* cellName);
@@ -31,7 +35,8 @@ int  qxCell_findCell(const WChar* cellName, DgnFileP* library, int searchOption)
 int  qxCell_findCellExt(const WChar* cellName, DgnFileP* library, int searchOption, bool searchShared,
                         UInt32* definition, DgnModelRefP* model, int sharedOption);
 /* Tries the libraries of MS_CELLLIST in turn; the one that holds the cell stays attached,
-   and when none does the library active before is attached again. */
+   and when none does, or its path does not fit libraryPath whole, the library active
+   before is attached again. */
 int  qxCell_findCellInStdLibs(WChar* libraryPath, const WChar* cellName);
 /* The first cell whose name matches the pattern: in the first library, the active one, then
    (with searchLists) the libraries of MS_CELLLIST and MS_BLOCKLIST. */

@@ -29,10 +29,18 @@ static void copyName(WChar* out, const WChar* name)
     out[QXCELL_NAME_SIZE - 1] = 0;
 }
 
-static void copyPath(WChar* out, const WChar* path)
+/* a path whole in a QXCELL_PATH_SIZE buffer, or false with out untouched */
+static bool copyPath(WChar* out, const WChar* path)
 {
-    wcsncpy(out, path, QXCELL_PATH_SIZE - 1);
-    out[QXCELL_PATH_SIZE - 1] = 0;
+    return qxTChar_copyWholeW(out, QXCELL_PATH_SIZE, path) == QX_SUCCESS;
+}
+
+/* after an attach whose path cannot be given back whole: the library active before is
+   attached again (none: detached), so a failure changes nothing */
+static void giveBack(const WString& before)
+{
+    if (before.empty() || mdlCell_attachLibrary(nullptr, before.c_str(), nullptr, false) != SUCCESS)
+        mdlCell_attachLibrary(nullptr, nullptr, nullptr, false);
 }
 
 static void toWide(WChar* out, const TChar* text, size_t size) { qxTChar_towcs(out, text, size - 1); }
@@ -90,11 +98,19 @@ int qxCell_attachLibrary(WChar* attached, const WChar* library, const WChar* def
     if (!qxFile_canAttachCellLibraryW(library))
         st = QX_ERROR;
     else if (extended)
-        st = qxCell_attachLibraryEx(found, library, defaultDir, 1, 2);
+        st = qxCell_attachLibraryEx(attached, library, defaultDir, 1, 2);
     else
+    {
+        WString before;
+        if (attached)
+            ActiveParams::GetValue(before, ACTIVEPARAM_CELLLIB);
         st = mdlCell_attachLibrary(found, library, defaultDir, true);
-    if (st == QX_SUCCESS && attached)
-        copyPath(attached, found);
+        if (st == QX_SUCCESS && attached && !copyPath(attached, found))
+        {
+            giveBack(before);
+            st = QX_ERROR;
+        }
+    }
     if (st != QX_SUCCESS && report)
         reportAttachFailure(library);
     return st;
@@ -120,10 +136,16 @@ int qxCell_attachLibraryEx(WChar* attached, const WChar* library, const WChar* d
     WChar name[MAXFILELENGTH] = {0};
     if (!master || mdlDgnFileObj_getFileName(name, MAXFILELENGTH, master) != SUCCESS || !name[0])
         return QX_ERROR;
+    WString before;
+    if (attached)
+        ActiveParams::GetValue(before, ACTIVEPARAM_CELLLIB);
     WChar found[MAXFILELENGTH] = {0};
     int st = mdlCell_attachLibraryEx(found, library, defaultDir, option1, option2);
-    if (st == QX_SUCCESS && attached)
-        copyPath(attached, found);
+    if (st == QX_SUCCESS && attached && !copyPath(attached, found))
+    {
+        giveBack(before);
+        st = QX_ERROR;
+    }
     return st;
 }
 
@@ -134,11 +156,16 @@ int qxCell_detachLibrary()
 
 int qxCell_getActiveLibrary(WChar* path)
 {
+    return qxCell_getActiveLibraryN(path, QXCELL_PATH_SIZE);
+}
+
+int qxCell_getActiveLibraryN(WChar* path, size_t size)
+{
     WString value;
     if (ActiveParams::GetValue(value, ACTIVEPARAM_CELLLIB) != SUCCESS || value.empty())
         return QX_ERROR;
     if (path)
-        copyPath(path, value.c_str());
+        return qxTChar_copyWholeW(path, size, value.c_str());
     return QX_SUCCESS;
 }
 
@@ -204,7 +231,8 @@ int qxCell_findCellInStdLibs(WChar* libraryPath, const WChar* cellName)
         return QX_ERROR;
     WString before;
     ActiveParams::GetValue(before, ACTIVEPARAM_CELLLIB);
-    bool found = forEachEntry(list, [&](const TChar* entry) {
+    bool found = false;
+    forEachEntry(list, [&](const TChar* entry) {
         TChar path[MAXFILELENGTH];
         if (qxFile_find(path, entry, TEXT("MS_CELL"), TEXT(".CEL")) != QX_SUCCESS)
             return false;
@@ -213,16 +241,15 @@ int qxCell_findCellInStdLibs(WChar* libraryPath, const WChar* cellName)
         if (qxCell_attachLibrary(nullptr, wpath, nullptr, false, false) != QX_SUCCESS ||
             !qxCell_existsInLibrary(cellName))
             return false;
-        if (libraryPath)
-            copyPath(libraryPath, wpath);
+        /* the library that holds it, but its path cannot be given whole: the search fails */
+        found = !libraryPath || copyPath(libraryPath, wpath);
         return true;
     });
     qxConfig_free(list);
     if (found)
         return QX_SUCCESS;
     /* the user's library is theirs: a failed search must not leave ours attached */
-    if (before.empty() || mdlCell_attachLibrary(nullptr, before.c_str(), nullptr, false) != SUCCESS)
-        qxCell_detachLibrary();
+    giveBack(before);
     return QX_ERROR;
 }
 

@@ -128,15 +128,15 @@ struct RunState
     bool    staging = false;       /* native: the run's files go in place together at its end */
     bool    tablesStaged = false;  /* database: the run's tables replace the stored ones at its end */
     bool    hadLibrary = false;
-    WChar   library[QXCELL_PATH_SIZE] = L"";
+    WChar   library[MAXFILELENGTH] = L"";   /* a host path, whole: a cut one could not be attached again */
     wchar_t report[256] = L"";
 
-    void rememberLibrary() { hadLibrary = qxCell_getActiveLibrary(library) == QX_SUCCESS; }
+    void rememberLibrary() { hadLibrary = qxCell_getActiveLibraryN(library, MAXFILELENGTH) == QX_SUCCESS; }
 
     void restoreLibrary() const
     {
-        WChar now[QXCELL_PATH_SIZE] = L"";
-        const bool attached = qxCell_getActiveLibrary(now) == QX_SUCCESS;
+        WChar now[MAXFILELENGTH] = L"";
+        const bool attached = qxCell_getActiveLibraryN(now, MAXFILELENGTH) == QX_SUCCESS;
         if (!hadLibrary)
         {
             if (attached)

@@ -1473,10 +1473,10 @@ int certify_processFile(const WChar* designFile, const WChar* compareFile, BATCH
         const std::wstring lib = expandName(library);
         if (!lib.empty())
             qxCell_attachLibrary(nullptr, lib.c_str(), nullptr, false, false);
-        WChar found[QXCELL_PATH_SIZE] = L"";
         BlockWatermarks block;
+        /* only whether a library holds it: its path is not wanted, so a long one does not fail */
         if (run->watermarkCell.empty() || (qxCell_findCell(run->watermarkCell.c_str(), nullptr, 0) != QX_SUCCESS &&
-                                           qxCell_findCellInStdLibs(found, run->watermarkCell.c_str()) != QX_SUCCESS))
+                                           qxCell_findCellInStdLibs(nullptr, run->watermarkCell.c_str()) != QX_SUCCESS))
         {
             /* the library named for the run is the one to blame when it is not there */
             if (!lib.empty() && _waccess(lib.c_str(), 0) != 0)

@@ -16,6 +16,7 @@
 #include "qxData.h"
 #include "qxDgnFile.h"
 #include "qxDialog.h"
+#include "qxDialogMsgBox.h"
 #include "qxMathElmChecksum.h"
 #include "qxTChar.h"
 #include "server.h"
@@ -411,21 +412,43 @@ int certify_signDrawing()
 
 /* ---- the password dialog ---- */
 
+/* set by an OK whose reason is too long: the dialog stays open for the user to shorten it */
+static bool sKeepSignDialog = false;
+
 void certifyCmd_signDialogHook(DialogMessage* message)
 {
     message->msgUnderstood = true;
     switch (message->messageType)
     {
     case DIALOG_MESSAGE_INIT:
+        sKeepSignDialog = false;
         qxDialog_itemSetValueAChar(gSettings.watermarkCommentA, message->db, SIGNDIALOG_ITEM_Comment, RTYPE_Text);
         break;
     case DIALOG_MESSAGE_ACTIONBUTTON:
         if (message->u.actionButton.actionType == ACTIONBUTTON_OK)
         {
-            WChar reason[256] = L"";
-            qxDialog_itemGetValueMSWChar(reason, 255, message->db, SIGNDIALOG_ITEM_Comment, RTYPE_Text);
-            qxData_wideToCp1252Field(gSettings.watermarkCommentA, sizeof gSettings.watermarkCommentA, reason);
+            /* one more than the field, to tell a reason that does not fit: a cut one would be signed */
+            const size_t field = sizeof gSettings.watermarkCommentA - 1;
+            WChar reason[sizeof gSettings.watermarkCommentA + 1] = L"";
+            qxDialog_itemGetValueMSWChar(reason, field + 1, message->db, SIGNDIALOG_ITEM_Comment, RTYPE_Text);
+            if (std::wcslen(reason) > field)
+            {
+                sKeepSignDialog = true;
+                qxDialog_openMessageBoxV(MSGBOX_OK_97, MSGBOX_ICON_WARNING,
+                                         L"The reason is longer than %d characters. Please shorten it.", int(field));
+            }
+            else
+                qxData_wideToCp1252Field(gSettings.watermarkCommentA, sizeof gSettings.watermarkCommentA, reason);
         }
+        break;
+    case DIALOG_MESSAGE_BEFOREDESTROY:
+        if (sKeepSignDialog)
+        {
+            sKeepSignDialog = false;
+            message->u.beforeDestroy.cancel = true;
+        }
+        else
+            message->msgUnderstood = false;
         break;
     default:
         message->msgUnderstood = false;

@@ -148,8 +148,8 @@ static void cellSettings_fillList(StringListP list, const TChar* library)
     std::vector<TChar> active;
     if (!library)
     {
-        WChar path[QXCELL_PATH_SIZE] = L"";
-        if (qxCell_getActiveLibrary(path) != QX_SUCCESS)
+        WChar path[MAXFILELENGTH] = L"";   /* whole: the list is read from it, not stored */
+        if (qxCell_getActiveLibraryN(path, MAXFILELENGTH) != QX_SUCCESS)
         {
             mdlStringList_deleteMember(list, 0, mdlStringList_size(list));
             return;

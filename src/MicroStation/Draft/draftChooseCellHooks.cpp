@@ -140,6 +140,22 @@ void ccSet(char (&field)[N], const std::wstring& text)
     qxData_wideToCp1252Field(field, N, text.substr(0, N - 1).c_str());
 }
 
+/* The active library's path into active. False when none is attached, or, said in a
+   warning, when its path is longer than the dialog's record holds: a cut path would name
+   another library. */
+bool ccActiveLibrary(WChar (&active)[QXCELL_PATH_SIZE])
+{
+    if (qxCell_getActiveLibrary(active) == QX_SUCCESS)
+        return active[0] != 0;
+    WChar whole[MAXFILELENGTH] = L"";
+    if (qxCell_getActiveLibraryN(whole, MAXFILELENGTH) == QX_SUCCESS)
+        qxDialog_openMessageBoxV(MSGBOX_OK_97, MSGBOX_ICON_WARNING,
+                                 L"The path of the active cell library is longer than %d characters:\n '%ls'\n\n"
+                                 L"Please choose a cell library on a shorter path.",
+                                 QXCELL_PATH_SIZE - 1, whole);
+    return false;
+}
+
 std::basic_string<TChar> ccToT(const std::wstring& w)
 {
     std::vector<TChar> out(4 * w.size() + 1);
@@ -338,10 +354,20 @@ int draftChooseCellHooks_updateCellLib(MSDialog* db, const TChar* library)
     }
     std::vector<WChar> wide(qxTChar_strlen(library) + 1);
     qxTChar_towcs(wide.data(), library, wide.size() - 1);
-    WChar attached[MAXFILELENGTH] = L"";
-    if (qxCell_attachLibrary(attached, wide.data(), nullptr, false, false) != QX_SUCCESS)
+    WChar before[MAXFILELENGTH] = L"";
+    const bool hadLibrary = qxCell_getActiveLibraryN(before, MAXFILELENGTH) == QX_SUCCESS;
+    if (qxCell_attachLibrary(nullptr, wide.data(), nullptr, false, false) != QX_SUCCESS)
     {
         ccFillList(db);   /* a library that cannot be read lists nothing */
+        return QX_ERROR;
+    }
+    WChar attached[QXCELL_PATH_SIZE] = L"";
+    if (!ccActiveLibrary(attached))
+    {
+        /* said; the library the dialog had stays */
+        if (!hadLibrary || qxCell_attachLibrary(nullptr, before, nullptr, false, false) != QX_SUCCESS)
+            qxCell_detachLibrary();
+        ccFillList(db);
         return QX_ERROR;
     }
     DICTIONARY_SETTINGS_DRAFT_CHOOSECELL& s = ccRecord();
@@ -364,7 +390,7 @@ void draftChooseCellHooks_updateListBox(MSDialog* db)
     if (!s.cCellLibraryA[0])
     {
         WChar active[QXCELL_PATH_SIZE] = L"";
-        if (qxCell_getActiveLibrary(active) != QX_SUCCESS || !active[0])
+        if (!ccActiveLibrary(active))
         {
             mdlDialog_cmdNumberQueue(0, DRAFTCHOOSECELL_CMD_Browse, nullptr, nullptr);
             return;
@@ -444,7 +470,7 @@ bool ccTakeActiveLibrary()
 {
     DICTIONARY_SETTINGS_DRAFT_CHOOSECELL& s = ccRecord();
     WChar active[QXCELL_PATH_SIZE] = L"";
-    if (qxCell_getActiveLibrary(active) == QX_SUCCESS && active[0])
+    if (ccActiveLibrary(active))
     {
         ccSet(s.cCellLibraryA, active);
         return true;
@@ -1412,8 +1438,8 @@ void cmd_quillmarsh_draftcmd_selectcell_browse(const MSWChar* /*unparsed*/)
     std::wstring folder = ccChosenLibrary();
     if (folder.empty())
     {
-        WChar active[QXCELL_PATH_SIZE] = L"";
-        if (qxCell_getActiveLibrary(active) == QX_SUCCESS)
+        WChar active[MAXFILELENGTH] = L"";
+        if (qxCell_getActiveLibraryN(active, MAXFILELENGTH) == QX_SUCCESS)
             folder = active;
     }
     if (!folder.empty())

@@ -490,14 +490,19 @@ struct LevelKeyHash
    names start with; the rest are asked for each level. Positions in the type's list. */
 struct LevelFilter
 {
-    bool                                                  built = false;
-    std::vector<UInt32>                                   always;
-    std::unordered_map<std::string, std::vector<UInt32>> byName;
-    std::unordered_map<std::string, std::vector<UInt32>> byRangePrefix;
-    size_t                                                longestPrefix = 0;
-    std::bitset<256>                                      prefixLengths;   /* those byRangePrefix holds */
-    std::vector<UInt32>                                   maybe;           /* reused from level to level */
-    std::string                                           probe;
+    static constexpr UInt32 kNoLink = ~UInt32(0);
+    bool                                     built = false;
+    std::vector<UInt32>                      always;
+    /* by name or prefix, the last of its positions in links: a drawing of a thousand levels
+       has a thousand names of a position or two each, and a list apiece cost an allocation
+       each */
+    std::unordered_map<std::string, UInt32> byName;
+    std::unordered_map<std::string, UInt32> byRangePrefix;
+    std::vector<std::pair<UInt32, UInt32>>  links;   /* a position and the link before it */
+    size_t                                  longestPrefix = 0;
+    std::bitset<256>                        prefixLengths;   /* those byRangePrefix holds */
+    std::vector<UInt32>                     maybe;           /* reused from level to level */
+    std::string                             probe;
 };
 
 /* The features of a type a level's check passes; asksTable: made with ranges for a level
@@ -780,14 +785,19 @@ void buildLevelFilter(LevelFilter& filter, const FeatureList& all, bool useRange
             filter.always.push_back(k);
             continue;
         }
-        filter.byName[key].push_back(k);
+        const auto link = [&filter, k](UInt32& last) {
+            if (last == LevelFilter::kNoLink || filter.links[last].first != k)
+            {
+                filter.links.emplace_back(k, last);
+                last = UInt32(filter.links.size() - 1);
+            }
+        };
+        link(filter.byName.try_emplace(key, LevelFilter::kNoLink).first->second);
         if (!useRanges || !d.checks.iLevelRange)
             continue;
         for (const std::string& p : prefixes)
         {
-            std::vector<UInt32>& at = filter.byRangePrefix[p];
-            if (at.empty() || at.back() != k)
-                at.push_back(k);
+            link(filter.byRangePrefix.try_emplace(p, LevelFilter::kNoLink).first->second);
             filter.longestPrefix = std::max(filter.longestPrefix, p.size());
             filter.prefixLengths.set(p.size());
         }
@@ -818,7 +828,8 @@ void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBO
     maybe.assign(filter.always.begin(), filter.always.end());
     const auto add = [&](const auto& map, const std::string& key) {
         if (auto it = map.find(key); it != map.end())
-            maybe.insert(maybe.end(), it->second.begin(), it->second.end());
+            for (UInt32 at = it->second; at != LevelFilter::kNoLink; at = filter.links[at].second)
+                maybe.push_back(filter.links[at].first);
     };
     add(filter.byName, name);
     if (useRanges)
@@ -827,6 +838,7 @@ void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBO
                 add(filter.byRangePrefix, filter.probe.assign(tested, 0, n));
     std::sort(maybe.begin(), maybe.end());
     maybe.erase(std::unique(maybe.begin(), maybe.end()), maybe.end());
+    out.reserve(maybe.size());   /* one allocation, not one per doubling */
     for (UInt32 k : maybe)
         if (comSymb_admitsLevel(&t.all[k].feature->dialog, element, useRanges, model))
             out.push_back(t.all[k]);
@@ -856,11 +868,16 @@ void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBO
         ++index.listsMade;
         admittedFeatures(list, t, element, useRanges, model);
         t.tableLists += list.asksTable ? 1 : 0;
-        for (const Indexed& f : list.features)
-            list.colours.push_back(comSymb_digestColourIndex(f.digest, useRanges));
-        if (std::all_of(list.colours.begin(), list.colours.end(),
-                        [](UInt32 c) { return c == COMSYMB_DIGEST_ANYCOLOUR; }))
-            list.colours = std::vector<UInt32>();
+        /* the colours are kept only when one of them decides, and then in one allocation */
+        const auto decides = [useRanges](const Indexed& f) {
+            return comSymb_digestColourIndex(f.digest, useRanges) != COMSYMB_DIGEST_ANYCOLOUR;
+        };
+        if (std::any_of(list.features.begin(), list.features.end(), decides))
+        {
+            list.colours.reserve(list.features.size());
+            for (const Indexed& f : list.features)
+                list.colours.push_back(comSymb_digestColourIndex(f.digest, useRanges));
+        }
         list.checksCellSums = std::any_of(list.features.begin(), list.features.end(),
                                           [](const Indexed& f) { return f.digest.checksCellSums; });
     }

@@ -245,12 +245,24 @@ const TString& testedLevel(const wchar_t* levelName, DgnModelRefP model, bool nu
    fields hold far before their end */
 struct FieldText
 {
-    std::vector<wchar_t> text;
     FieldText(const char* field, size_t bytes) : FieldText(field, std::min(strnlen(field, bytes) + 1, bytes), 0) {}
-    const wchar_t* c_str() const { return text.data(); }
+    FieldText(const FieldText&) = delete;
+    FieldText& operator=(const FieldText&) = delete;
+    const wchar_t* c_str() const { return text; }
 
 private:
-    FieldText(const char* field, size_t used, int) : text(used + 1, 0) { symbText_fromField(text.data(), used, field, used); }
+    /* level names and most ranges fit here: a level list made per level converts its name
+       without an allocation */
+    static constexpr size_t kShort = 64;
+    wchar_t                 shortText[kShort];
+    std::vector<wchar_t>    longText;
+    wchar_t*                text;
+    FieldText(const char* field, size_t used, int)
+        : longText(used + 1 > kShort ? used + 1 : 0), text(used + 1 > kShort ? longText.data() : shortText)
+    {
+        std::fill_n(text, used + 1, L'\0');
+        symbText_fromField(text, used, field, used);
+    }
 };
 
 std::wstring wideText(const char* field, size_t bytes)

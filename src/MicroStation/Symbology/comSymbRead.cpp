@@ -34,6 +34,7 @@
 #include "msapiCell.h"
 #include "qxDgnFile.h"
 #include "qxCell.h"
+#include "qxData.h"
 #include "qxDgnModel.h"
 #include "qxElm.h"
 #include "qxElmGeometry.h"
@@ -1077,7 +1078,8 @@ namespace {
         qxLevel_getNameFromId(wide, level, model, true, true);
         if (added || kept.wide != wide)
         {
-            qxLevel_getNameFromIdA(field, level, model, true, true);
+            /* as qxLevel_getNameFromIdA writes it, from the name just read */
+            qxData_wideToZeroCp1252Field(field, std::min(bytes, std::size(wide)), wide);
             kept.text.assign(field, strnlen(field, bytes));
             kept.wide = wide;
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 #include <cwctype>
 #include <memory>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "mdlModelRef.h"
 #include "mdlTag.h"
 #include "mdlTcb.h"
+#include "mdlText.h"
 #include "mdlTextStyle.h"
 #include "mdlView.h"
 #include "qxDgnFile.h"
@@ -489,11 +491,10 @@ bool keepLinkages(MSElementDescr** made, const MSElement* own)
 int recreateText(TextWrite& w, MSElement* element, const wchar_t* text, const RotMatrix& rotation, bool flipped,
                  Int32 styleMask)
 {
-    MSWChar own[256];
     DPoint3d origin{};
     TextParamWide ownParams{};
     TextEDParam fields{};
-    if (qxText_extractWide(own, &origin, nullptr, nullptr, nullptr, &ownParams, &fields, element) != 0)
+    if (qxText_extractWide(nullptr, &origin, nullptr, nullptr, nullptr, &ownParams, &fields, element) != 0)
         return QXSYMB_WRITE_NOCHANGE;
     TextParamWide& params = w.params;
     TextSizeParam& size = w.feature->required.textSize;
@@ -602,13 +603,24 @@ int comSymb_writeText(MSElement* element, MSElementDescr* elementDescr, MSElemen
     if (sizeApplies && !(styleMask & COMSYMB_TEXTSTYLE_SIZE))
         applySize(w, note, es, widthSwitch, heightSwitch, model, units);
 
-    /* 9. the text */
-    MSWChar text[512] = {};
+    /* 9. the text, read whole: the element is made again from it, so a cut here would
+       lose the rest of a long text. Only a long one takes room from the heap. */
+    static thread_local WString own;
+    size_t ownLength = 0;
+    if (elementType == TEXT_ELEMENT && mdlText_extract(&own, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                       element) == SUCCESS)
+        ownLength = std::wcslen(own.c_str());
+    MSWChar shortText[512] = {};
+    std::vector<MSWChar> longText;
+    if (ownLength >= std::size(shortText))
+        longText.assign(ownLength + 1, 0);
+    MSWChar* text = longText.empty() ? shortText : longText.data();
+    const size_t room = longText.empty() ? std::size(shortText) : longText.size();
     if (elementType == TEXT_ELEMENT)
-        qxText_extractWide(text, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, element);
+        std::wmemcpy(text, own.c_str(), ownLength);
     else
         symbText_fromField(text, 512, es->cTextA, sizeof es->cTextA);
-    TextChoice choice = chooseText(w, text, 512, elementDescr, model);
+    TextChoice choice = chooseText(w, text, room, elementDescr, model);
     if (choice == TextChoice::Cancelled)
         return QXSYMB_WRITE_FAILED;
     if (!w.changed && choice != TextChoice::Replaced)
@@ -793,6 +805,7 @@ int comSymbWrite_rebuildTextNode(MSElementDescr* nodeDescr, MSElementDescr** new
     /* 3. every line */
     NodeRebuild rb;
     TextParamWide previous = nodeParams;
+    WString line;
     double running = 0;
     int row = 0, position = 0;
     DPoint3d rowOrigin = nodeOrigin;
@@ -800,15 +813,16 @@ int comSymbWrite_rebuildTextNode(MSElementDescr* nodeDescr, MSElementDescr** new
     {
         if (mdlElement_getType(&c->el) != TEXT_ELEMENT)
             continue;
-        MSWChar text[256];
         DPoint3d lineOrigin{};
         RotMatrix lineRotation{};
         TextSizeParam lineSize{};
         TextParamWide lineParams{};
         TextEDParam fields{};
-        status = qxText_extractWide(text, &lineOrigin, nullptr, &lineRotation, &lineSize, &lineParams, &fields, &c->el);
+        /* the whole line: it is made again from this */
+        status = mdlText_extract(&line, &lineOrigin, nullptr, &lineRotation, &lineSize, &lineParams, &fields, &c->el);
         if (status != 0)
             break;
+        const MSWChar* text = line.c_str();
         if (std::fabs(lineSize.width - nodeSize.width) > 1 || std::fabs(lineSize.height - nodeSize.height) > 1)
             rb.resized = true;
         QXLIB_MS_TEXT_INDENTATION_LINKAGE indent = nodeIndent;
@@ -951,18 +965,19 @@ int comSymbWrite_getJustificationPoint(MSElement* text, TextSizeParam* size, DPo
 {
     if (!text || !point)
         return QX_ERROR;
-    MSWChar own[256];
+    /* whole, so the box is the one of every character; kept from call to call */
+    static thread_local WString own;
     DPoint3d origin{};
     RotMatrix rotation{};
     TextSizeParam ownSize{};
     TextParamWide params{};
-    if (qxText_extractWide(own, &origin, nullptr, &rotation, &ownSize, &params, nullptr, text) != 0)
+    if (mdlText_extract(&own, &origin, nullptr, &rotation, &ownSize, &params, nullptr, text) != SUCCESS)
         return QX_ERROR;
     if (lineOrigin)
         origin = *lineOrigin;
     MSElement again;
     DPoint3d corners[4];
-    if (qxText_create(&again, text, own, &origin, &rotation, size ? size : &ownSize, &params, nullptr,
+    if (qxText_create(&again, text, own.c_str(), &origin, &rotation, size ? size : &ownSize, &params, nullptr,
                       mdlModelRef_getActive()) != 0 ||
         qxText_extractShape(corners, nullptr, &again, nullptr, tcb->lstvw) != 0 || !boxPoint(point, corners, justification))
         *point = origin;

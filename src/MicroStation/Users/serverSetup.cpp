@@ -113,9 +113,17 @@ int serverSetup_getApplConfigFile(wchar_t* out)
     if (!out)
         return 0;
     out[0] = 0;
-    TChar expanded[SERVERSETUP_MAX_PATH + 1];
-    if (qxConfig_expandN(expanded, TEXT("$(_USTN_APPL)Quillmarsh.cfg"), SERVERSETUP_MAX_PATH) == QX_SUCCESS)
-        qxTChar_towcs(out, expanded, SERVERSETUP_MAX_PATH);
+    /* one more than out holds, to tell a path that reached it */
+    TChar expanded[2 * SERVERSETUP_MAX_PATH + 2];
+    if (qxConfig_expandN(expanded, TEXT("$(_USTN_APPL)Quillmarsh.cfg"), 2 * SERVERSETUP_MAX_PATH + 1) != QX_SUCCESS)
+        return 0;
+    if (qxTChar_strlen(expanded) > SERVERSETUP_MAX_PATH)
+    {
+        comLog_message(true, 0, TEXT("*** The path '%") QX_PRI_T TEXT("' is longer than %d characters: it is not used"),
+                       expanded, SERVERSETUP_MAX_PATH);
+        return QX_ERROR;
+    }
+    qxTChar_towcs(out, expanded, SERVERSETUP_MAX_PATH);
     return 0;
 }
 
@@ -554,7 +562,14 @@ bool setupWriteApplConfigFile(const std::wstring& file, const std::wstring& netw
 void setupCheckApplConfigFile(Int32* step)
 {
     WChar applFile[SERVERSETUP_MAX_PATH + 1] = L"";
-    serverSetup_getApplConfigFile(applFile);
+    if (serverSetup_getApplConfigFile(applFile) != 0)
+    {
+        /* a cut name would be another file: nothing is read or written */
+        setupLogStep(step, 0, L"%d) ERROR: The application config file cannot be named: its path is too long. It is "
+                              L"left unchanged.",
+                     step ? *step : 0);
+        return;
+    }
     if (qxFile_existsW(applFile))
     {
         int version = 0;

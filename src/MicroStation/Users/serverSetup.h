@@ -46,7 +46,8 @@ int serverSetup_getDefaultClientPath(wchar_t* out, int size);
    Statuses as serverSetup_getDefaultServerConfigFile. */
 int serverSetup_getDefaultServerMenuFile(char* out, const char* dirVariable, const char* dir, const char* name);
 /* The host's application configuration of the product, "$(_USTN_APPL)Quillmarsh.cfg"
-   expanded; out holds SERVERSETUP_MAX_PATH + 1 characters. Always 0. */
+   expanded; out holds SERVERSETUP_MAX_PATH + 1 characters. 0 (out empty when it cannot be
+   expanded); QX_ERROR (out empty, logged) for a path longer than that. */
 int serverSetup_getApplConfigFile(wchar_t* out);
 
 /* ---- program folders and versions ----
