@@ -25,6 +25,7 @@
 #include "qxCell.h"
 #include "qxDB.h"
 #include "qxDialogMsgBox.h"
+#include "qxMSWChar.h"
 #include "qxTChar.h"
 #include "reportDialog.h"
 #include "reportFile.h"
@@ -1214,6 +1215,54 @@ TEST_F(BatchReport, TheIndexStaysLockedUntilTheRunsIndexIsInPlace)
     EXPECT_LT(placed, unlocked);
 }
 
+typedef std::pair<UInt64, std::string> LiveCell;
+
+/* The cells (normal or shared) of a saved drawing's default model, opened afresh; fails the
+   test when two live elements share an element id. */
+std::vector<LiveCell> liveCells(const fs::path& path)
+{
+    std::vector<LiveCell> out;
+    DgnFileP              file = nullptr;
+    DgnModelRefP          model = nullptr;
+    if (mdlDgnFileObj_open(&file, path.wstring().c_str(), true) != SUCCESS ||
+        mdlDgnFileObj_loadModelById(&model, file, 0) != SUCCESS)
+    {
+        ADD_FAILURE() << path << " does not open again";
+        mdlDgnFileObj_free(&file);
+        return out;
+    }
+    std::vector<UInt64> ids;
+    ScanCriteriaP       criteria = mdlScanCriteria_create();
+    mdlScanCriteria_setModel(criteria, model);
+    mdlScanCriteria_setReturnType(criteria, MSSCANCRIT_RETURN_FILEPOS, 1, false);
+    for (;;)
+    {
+        UInt32 pos = 0, at = 0;
+        int    got = 1;
+        int    st = mdlScanCriteria_scan(criteria, &pos, &got, &at);
+        MSElement el;
+        if (got > 0 && mdlElement_read(&el, model, pos) == SUCCESS)
+        {
+            ids.push_back(mdlElement_getID(&el));
+            MSWChar name[QXCELL_NAME_SIZE] = L"";
+            if (mdlCell_extractName(name, QXCELL_NAME_SIZE, &el) == SUCCESS)
+            {
+                char narrow[QXCELL_NAME_SIZE] = "";
+                qxMSWChar_toMonoN(narrow, name, QXCELL_NAME_SIZE);
+                out.emplace_back(ids.back(), narrow);
+            }
+        }
+        if (st != BUFF_FULL)
+            break;
+    }
+    mdlScanCriteria_free(criteria);
+    mdlDgnFileObj_free(&file);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids.end(), std::adjacent_find(ids.begin(), ids.end())) << path << ": element ids repeat";
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 // Matching all elements checks no symbology but still searches only the chosen kind: in
 // both drawings every text (or every cell) is renamed whatever its level or colour, each
 // gets a Search/Replace row, and the other kind keeps its name though a row would rename it.
@@ -1224,12 +1273,22 @@ TEST_F(BatchReport, MatchingAllElementsRenamesEveryElementOfTheSearchedKind)
         const char*              name;
         Int32                    searchFor;
         std::vector<std::string> present, absent;
+        // the live cells of the reopened drawing: element id and name; a renamed cell is
+        // placed afresh from the library in the old one's place and keeps its id
+        std::vector<LiveCell> cells;
     } cases[] = {
-        {"texts", 0, {"High St", "High Ave", "door_1", "door_red"}, {"Main St", "Main Ave", "gate_"}},
-        {"bilingual texts", 2, {"High St", "High Ave", "door_1", "door_red"}, {"Main St", "Main Ave", "gate_"}},
-        // the cells are written by the cell writer from the library; here only the texts
-        // that must stay are looked at
-        {"cells", 1, {"Main St", "Main Ave"}, {"High "}},
+        {"texts",
+         0,
+         {"High St", "High Ave", "door_1", "door_red"},
+         {"Main St", "Main Ave", "gate_"},
+         {{4, "door_1"}, {9, "door_red"}}},
+        {"bilingual texts",
+         2,
+         {"High St", "High Ave", "door_1", "door_red"},
+         {"Main St", "Main Ave", "gate_"},
+         {{4, "door_1"}, {9, "door_red"}}},
+        // the text form keeps the replaced cells as deleted records: the live ones tell
+        {"cells", 1, {"Main St", "Main Ave"}, {"High "}, {{4, "gate_1"}, {9, "gate_red"}}},
     };
     drawMainRoad();
     addCell(L"door_red", foo, {lineElm(foo, 5, 3), lineElm(foo, 5, 3, 50)});
@@ -1292,6 +1351,7 @@ TEST_F(BatchReport, MatchingAllElementsRenamesEveryElementOfTheSearchedKind)
                 EXPECT_NE(std::string::npos, content.find(word)) << word;
             for (const std::string& word : c.absent)
                 EXPECT_EQ(std::string::npos, content.find(word)) << word;
+            EXPECT_EQ(c.cells, liveCells(dir / name));
         }
     }
     hostTesting::closeCellLibraries();

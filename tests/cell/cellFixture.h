@@ -66,8 +66,14 @@ protected:
     void writeLibrary(const fs::path& path, const std::vector<ModelSpec>& models)
     {
         fs::create_directories(path.parent_path());
+        writeLibraryAt(path.wstring(), models);
+    }
+
+    /* the same at a wide path whose folder exists (a path the C locale cannot convert) */
+    void writeLibraryAt(const std::wstring& path, const std::vector<ModelSpec>& models)
+    {
         DgnFileP f = nullptr;
-        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, path.wstring().c_str(), true));
+        ASSERT_EQ(SUCCESS, mdlDgnFileObj_create(&f, path.c_str(), true));
         for (const ModelSpec& m : models)
         {
             ModelId id = 0;

@@ -1,8 +1,10 @@
 // The active cell library, the standard library lists and wildcard searches.
+#include <cstring>
 #include <gmock/gmock.h>
 #include "cellFixture.h"
 #include "qxCell.h"
 #include "qxMisc.h"
+#include "qxMSWChar.h"
 #include "qxTChar.h"
 
 using namespace celltest;
@@ -174,6 +176,40 @@ TEST_F(StdLibs, ALibraryPathLongerThanItsOutputFailsAndChangesNothing)
     std::vector<WChar> large(MAXFILELENGTH, 0);
     EXPECT_EQ(0, qxCell_getActiveLibraryN(large.data(), large.size()));
     EXPECT_EQ(longPath, large.data());
+}
+
+/* a path that fits as wide text but whose 8-bit text takes more bytes than the output
+   holds: the 8-bit forms fail rather than give back a cut path */
+TEST_F(StdLibs, An8BitPathLongerThanItsOutputFailsAndChangesNothing)
+{
+    const std::wstring accents(60, L'\u00e9');
+    struct Case { const char* what; std::wstring library; bool fits; } cases[] = {
+        {"short", cells.wstring() + L"/caf\u00e9.cel", true},
+        {"long", cells.wstring() + L"/" + accents + L"/" + accents + L"/long.cel", false},
+    };
+    openDrawing();
+    for (const Case& c : cases)
+    {
+        const std::wstring& wide = c.library;
+        ASSERT_LT(wide.size(), size_t(QXCELL_PATH_SIZE)) << c.what;
+        char bytes[QXCELL_PATH_SIZE * 4];
+        qxMSWChar_toMonoN(bytes, wide.c_str(), int(sizeof bytes));
+        ASSERT_EQ(!c.fits, std::strlen(bytes) >= QXCELL_PATH_SIZE) << c.what;
+        fs::create_directories(fs::path(std::string(bytes)).parent_path());
+        writeLibraryAt(wide, {{L"Far", true}});
+
+        ASSERT_EQ(0, qxCell_attachLibrary(nullptr, L"user.cel", nullptr, false, false));
+        const std::wstring before = activeLibraryParam();
+        char attached[QXCELL_PATH_SIZE] = "keep";
+        EXPECT_EQ(c.fits ? 0 : QX_ERROR, qxCell_attachLibraryA(attached, bytes, nullptr, false, false)) << c.what;
+        EXPECT_STREQ(c.fits ? bytes : "keep", attached) << c.what;
+        EXPECT_EQ(c.fits ? wide : before, activeLibraryParam()) << c.what;
+
+        ASSERT_EQ(0, qxCell_attachLibrary(nullptr, wide.c_str(), nullptr, false, false)) << c.what;
+        char active[QXCELL_PATH_SIZE] = "keep";
+        EXPECT_EQ(c.fits ? 0 : QX_ERROR, qxCell_getActiveLibraryA(active)) << c.what;
+        EXPECT_STREQ(c.fits ? bytes : "keep", active) << c.what;
+    }
 }
 
 TEST_F(StdLibs, FindCellSearchesWhatItsOptionNames)

@@ -176,6 +176,15 @@ TEST_F(DgnFiles, ReferenceNamesNestingAndLookup)
     EXPECT_STREQ(L"missing.dgn", file);
     EXPECT_STREQ(L"Gone", model);
 
+    // an attachment that names no file: its model is named but the call fails
+    DgnModelRefP nameless = nullptr;
+    mdlRefFile_attach(&nameless, mdlModelRef_getActive(), L"", L"Lost", nullptr, nullptr, 1.0, 0);
+    ASSERT_NE(nullptr, nameless);
+    EXPECT_EQ(QX_ERROR, qxDgnFile_getFileNameAndModelName(file, model, nameless));
+    EXPECT_STREQ(L"", file);
+    EXPECT_STREQ(L"Lost", model);
+    EXPECT_EQ(QX_ERROR, qxDgnFile_getFileNameAndModelName(file, nullptr, nameless));
+
     wchar_t text[64] = L"";
     EXPECT_EQ(SUCCESS, qxRefFile_getStringParams(text, 64, REFERENCE_LOGICAL, missing));
     EXPECT_STREQ(L"M", text);

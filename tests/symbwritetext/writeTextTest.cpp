@@ -335,6 +335,30 @@ TEST_F(WriteText, MatchedTextKeepsItsCharactersAtEveryLevel)
     }
 }
 
+// A text past 511 characters is matched whole: its tail decides, and a match keeps it whole.
+TEST_F(WriteText, ALongTextIsMatchedWhole)
+{
+    const std::wstring headed = L"A" + std::wstring(599, L'b');
+    const std::wstring tailed = std::wstring(599, L'a') + L"Z";
+    const std::wstring plain(600, L'a');
+    struct Case { const char* pattern; const std::wstring& text; std::wstring expected; } cases[] = {
+        {"A*", headed, headed},
+        {"*Z", tailed, tailed},
+        {"*Z", plain, L"*Z"},   // no match: a silent run takes the required text
+    };
+    feature->checks.iTextString = feature->checks.iTextMatch = 1;
+    feature->iTextWildcardLevel = 1;
+    for (const Case& c : cases)
+    {
+        SET(feature->required.cTextA, c.pattern);
+        MSElement el = text(c.text.c_str(), {0, 0, 0}, 100, 100);
+        ASSERT_EQ(c.text, chars(el)) << c.pattern;
+        Written w = write(el, true, true, true, false, true);
+        EXPECT_EQ(QXSYMB_WRITE_REPLACE, w.status) << c.pattern;
+        EXPECT_EQ(c.expected, chars(w.el)) << c.pattern << " " << c.text.size();
+    }
+}
+
 TEST_F(WriteText, UnmatchedTextIsAskedAndTheAnswerServesOnlyItsOwnPattern)
 {
     feature->checks.iTextString = feature->checks.iTextMatch = 1;

@@ -14,6 +14,8 @@
    With report a failure shows a warning box. attached may be null; QX_ERROR, with the
    library active before given back, when its path does not fit attached whole. */
 int  qxCell_attachLibrary(WChar* attached, const WChar* library, const WChar* defaultDir, bool report, bool extended);
+/* The 8-bit form: attached holds QXCELL_PATH_SIZE bytes, and a path whose 8-bit text does
+   not fit them whole fails as above. */
 int  qxCell_attachLibraryA(char* attached, const char* library, const char* defaultDir, bool report, bool extended);
 /* The host's extended attach, only while a design file is open; a path that does not fit
    attached as above. */
@@ -23,6 +25,8 @@ int  qxCell_detachLibrary();
    path may be null. The N form takes a buffer of size characters, the terminator counted. */
 int  qxCell_getActiveLibrary(WChar* path);
 int  qxCell_getActiveLibraryN(WChar* path, size_t size);
+/* path holds QXCELL_PATH_SIZE bytes; QX_ERROR, path untouched, when the 8-bit text of the
+   path does not fit them whole */
 int  qxCell_getActiveLibraryA(char* path);
 DgnFileP qxCell_getLibraryObject(const WChar* library);
 bool qxCell_existsInLibrary(const WChar* cellName);

@@ -1,3 +1,6 @@
+#include <climits>
+#include <cstring>
+#include <cwchar>
 #include <string>
 #include "mdlCell.h"
 #include "mdlDialog.h"
@@ -33,6 +36,21 @@ static void copyName(WChar* out, const WChar* name)
 static bool copyPath(WChar* out, const WChar* path)
 {
     return qxTChar_copyWholeW(out, QXCELL_PATH_SIZE, path) == QX_SUCCESS;
+}
+
+/* a wide path as 8-bit text: a character may take several bytes, so a path that fits as
+   wide text can still overflow out (QXCELL_PATH_SIZE bytes); false, out untouched, then */
+static bool copyPathA(char* out, const WChar* path)
+{
+    char converted[QXCELL_PATH_SIZE * MB_LEN_MAX];
+    if (std::wcslen(path) >= QXCELL_PATH_SIZE)
+        return false;
+    qxMSWChar_toMonoN(converted, path, int(sizeof converted));
+    const size_t bytes = std::strlen(converted);
+    if (bytes >= QXCELL_PATH_SIZE)
+        return false;
+    std::memcpy(out, converted, bytes + 1);
+    return true;
 }
 
 /* after an attach whose path cannot be given back whole: the library active before is
@@ -124,9 +142,15 @@ int qxCell_attachLibraryA(char* attached, const char* library, const char* defau
     qxMSWChar_fromMonoN(wlib, library, MAXFILELENGTH);
     if (defaultDir)
         qxMSWChar_fromMonoN(wdir, defaultDir, MAXFILELENGTH);
+    WString before;
+    if (attached)
+        ActiveParams::GetValue(before, ACTIVEPARAM_CELLLIB);
     int st = qxCell_attachLibrary(found, wlib, defaultDir ? wdir : nullptr, report, extended);
-    if (st == QX_SUCCESS && attached)
-        qxMSWChar_toMonoN(attached, found, QXCELL_PATH_SIZE);
+    if (st == QX_SUCCESS && attached && !copyPathA(attached, found))
+    {
+        giveBack(before);
+        st = QX_ERROR;
+    }
     return st;
 }
 
@@ -174,7 +198,10 @@ int qxCell_getActiveLibraryA(char* path)
     WChar wide[QXCELL_PATH_SIZE];
     int st = qxCell_getActiveLibrary(wide);
     if (st == QX_SUCCESS && path)
-        qxMSWChar_toMonoN(path, wide, QXCELL_PATH_SIZE);
+    {
+        if (!copyPathA(path, wide))
+            return QX_ERROR;
+    }
     return st;
 }
 

@@ -56,7 +56,8 @@ bool   qxDgnFile_isValid(DgnModelRefP model);
 int    qxDgnFile_getFileNameFromModel(wchar_t* out, DgnModelRefP model);
 int    qxDgnFile_getFileNameFromDgnFileObjP(wchar_t* out, DgnFileP file);
 /* file (256) and model (512) names; a reference without a loaded model names the
-   attachment's model */
+   attachment's model. QX_ERROR, file emptied, when the file cannot be named (the model's
+   name is still written) */
 int    qxDgnFile_getFileNameAndModelName(wchar_t* file, wchar_t* model, DgnModelRefP ref);
 int    qxDgnFile_getModelDescription(wchar_t* out, DgnModelRefP model);
 /* "the master model" or "reference model '<display name>'" */

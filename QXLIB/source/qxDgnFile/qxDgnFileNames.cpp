@@ -134,7 +134,8 @@ int qxDgnFile_getFileNameAndModelName(wchar_t* file, wchar_t* model, DgnModelRef
             mdlRefFile_getStringParameters(model, QXDGNFILE_MODELNAME_SIZE, REFERENCE_MODELNAME, ref) != SUCCESS)
             model[0] = 0;
     }
-    return QX_SUCCESS;
+    /* the model's name is still given, but a file that could not be named is a failure */
+    return st;
 }
 
 int qxDgnFile_getModelDescription(wchar_t* out, DgnModelRefP model)

@@ -136,10 +136,16 @@ void fromTChar(wchar_t* out, size_t n, const TChar* text)
     out[std::min(qxTChar_towcs(out, text, n - 1), n - 1)] = 0;
 }
 
+/* the whole text is matched: a text cut short could match where the whole does not */
 bool meetsPattern(const wchar_t* text, const wchar_t* pattern, int level, bool caseSensitive)
 {
-    TChar t[512], p[512];
-    toTChar(t, 512, text);
+    TChar shortText[512], p[512];
+    std::vector<TChar> longText;
+    const size_t length = std::wcslen(text);
+    if (length >= std::size(shortText))
+        longText.resize(length + 1);
+    TChar* t = longText.empty() ? shortText : longText.data();
+    toTChar(t, longText.empty() ? std::size(shortText) : longText.size(), text);
     toTChar(p, 512, pattern);
     bool matched = false;
     return qxStringMatch_withWildcards(&matched, p, t, level, caseSensitive) == 0 && matched;
@@ -357,12 +363,21 @@ TextChoice chooseText(TextWrite& w, wchar_t* text, size_t n, MSElementDescr* ele
         int level = w.feature->iTextWildcardLevel;
         bool caseSensitive = !(c.iTextCase && w.feature->iTextCase);
         TChar own[512], wanted[512], out[512];
-        toTChar(own, 512, text);
-        toTChar(wanted, 512, pattern.s);
-        if (qxStringMatch_replaceWithWildcards(own, out, wanted, wanted, level, caseSensitive) == 0)
+        if (std::wcslen(text) >= std::size(own))
         {
-            fromTChar(text, n, out);
-            return TextChoice::Replaced;
+            /* too long to be rebuilt from the pattern: a text that meets it is kept whole */
+            if (meetsPattern(text, pattern.s, level, caseSensitive))
+                return TextChoice::Own;
+        }
+        else
+        {
+            toTChar(own, 512, text);
+            toTChar(wanted, 512, pattern.s);
+            if (qxStringMatch_replaceWithWildcards(own, out, wanted, wanted, level, caseSensitive) == 0)
+            {
+                fromTChar(text, n, out);
+                return TextChoice::Replaced;
+            }
         }
         if (w.request->bSilent)
         {
