@@ -395,3 +395,54 @@ TEST_F(LockFiles, ReleaseWithoutLockFileStillClosesTheStream)
 }
 
 } // namespace
+
+// A path the name parts cannot hold whole (over 256 characters, or a file name of 256)
+// has no lock to take: refused, never a lock another file shares, such as ".lock" in the
+// current folder. Paths the parts hold keep their lock names.
+TEST_F(LockFiles, PathsTooLongForTheNamePartsAreRefused)
+{
+    auto t = [](const std::string& s) { return TString(s.begin(), s.end()); };
+    const std::string d100(100, 'd');
+    struct Case
+    {
+        const char* what;
+        TString     path;
+        std::string folder;   // made before, relative to the drive
+        std::string lock;     // the lock file, relative to the drive; empty: refused
+    };
+    const Case cases[] = {
+        {"plain", TEXT("Q:\\std\\roads.dict"), "std", "std/roads.lock"},
+        {"no extension", TEXT("Q:/std/roads"), "std", "std/roads.lock"},
+        {"several dots", TEXT("Q:/std/roads.v2.dict"), "std", "std/roads.v2.lock"},
+        {"256 characters", t("Q:/std/" + std::string(244, 'n') + ".dict"), "std",
+         "std/" + std::string(244, 'n') + ".lock"},
+        {"257 characters", t("Q:/" + d100 + "/" + d100 + "/" + std::string(47, 'r') + ".dict"), d100 + "/" + d100, ""},
+        {"file name of 256 characters", t(std::string(256, 'n')), "", ""},
+    };
+    fs::create_directories(dir / "cwd");
+    const fs::path was = fs::current_path();
+    fs::current_path(dir / "cwd");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const bool refused = c.lock.empty();
+        fs::create_directories(dir / c.folder);
+        hostTesting::clearMessageBoxes();
+        EXPECT_EQ(refused ? QXFILE_LOCKFILE_Locked : QXFILE_LOCKFILE_None,
+                  qxFile_checkLockFile(c.path.c_str(), nullptr, nullptr, nullptr));
+        FILE* lock = qxFile_createLockFile(c.path.c_str(), TEXT("ann"), TEXT("ws-1"), true);
+        EXPECT_EQ(refused, lock == nullptr);
+        EXPECT_EQ(refused ? 1u : 0u, hostTesting::messageBoxes().size());
+        if (!refused)
+        {
+            EXPECT_TRUE(fs::exists(dir / c.lock));
+            EXPECT_EQ(QXFILE_LOCKFILE_Locked, qxFile_checkLockFile(c.path.c_str(), nullptr, nullptr, nullptr));
+        }
+        EXPECT_TRUE(fs::is_empty(dir / "cwd")) << "nothing in the current folder";
+        EXPECT_EQ(refused ? 32768 : 0, qxFile_deleteLockFile(&lock, c.path.c_str()));
+        EXPECT_EQ(nullptr, lock);
+        if (!refused)
+            EXPECT_FALSE(fs::exists(dir / c.lock));
+    }
+    fs::current_path(was);
+}

@@ -15,6 +15,7 @@
 
 typedef std::basic_string<TChar> TString;
 static const int kLineChars = 1024;
+static const size_t kPartsChars = 256;   /* the longest path the parts hold */
 
 struct LockName
 {
@@ -23,13 +24,34 @@ struct LockName
     WChar fileW[MAXFILELENGTH];      /* the locked file, for messages */
 };
 
-static void lockNameOf(LockName& n, const TChar* path)
+/* Whether the parts hold the path whole: a longer path parses to nothing, and a file name
+   of 256 characters is cut; either would give a lock another file shares (".lock" in the
+   current folder). */
+static bool partsHoldWhole(const TChar* path)
+{
+    const size_t n = qxTChar_strlen(path);
+    if (n > kPartsChars)
+        return false;
+    size_t name = n >= 2 && path[1] == TEXT(':') ? 2 : 0, end = n;
+    for (size_t i = name; i < n; ++i)
+        if (path[i] == TEXT('/') || path[i] == TEXT('\\'))
+            name = i + 1;
+    for (size_t i = name; i < n; ++i)
+        if (path[i] == TEXT('.'))
+            end = i;
+    return end - name < MAXNAMELENGTH;
+}
+
+/* false when the lock's name cannot be made whole */
+static bool lockNameOf(LockName& n, const TChar* path)
 {
     TChar device[MAXDEVICELENGTH], folder[MAXDIRLENGTH], name[MAXNAMELENGTH], extension[MAXEXTENSIONLENGTH];
-    qxFile_parseName(path, device, folder, name, extension);
-    qxFile_buildName(n.lock, device, folder, name, TEXT("lock"));
+    if (!partsHoldWhole(path) || qxFile_parseName(path, device, folder, name, extension) != 0 ||
+        qxFile_buildName(n.lock, device, folder, name, TEXT("lock")) != 0)
+        return false;
     qxTChar_towcs(n.lockW, n.lock, MAXFILELENGTH - 1);
     qxTChar_towcs(n.fileW, path, MAXFILELENGTH - 1);
+    return true;
 }
 
 /* The next line's text after its prefix (not compared) into out. */
@@ -48,7 +70,8 @@ QXFILE_LOCKFILE_Status qxFile_checkLockFile(const TChar* path, WChar* user, WCha
     if (!path)
         return QXFILE_LOCKFILE_None;
     LockName n;
-    lockNameOf(n, path);
+    if (!lockNameOf(n, path))
+        return QXFILE_LOCKFILE_Locked;   /* no lock can be found: nobody may write */
     FILE* in = qxFile_fopen(n.lock, TEXT("r"));
     if (!in)
         return qxFile_exists(n.lock) ? QXFILE_LOCKFILE_Locked : QXFILE_LOCKFILE_None;
@@ -116,7 +139,17 @@ FILE* qxFile_createLockFile(const TChar* path, const TChar* user, const TChar* c
     if (!path)
         return nullptr;
     LockName n;
-    lockNameOf(n, path);
+    if (!lockNameOf(n, path))
+    {
+        if (interactive)
+        {
+            WChar fileW[MAXFILELENGTH];
+            qxTChar_towcs(fileW, path, MAXFILELENGTH - 1);
+            qxDialog_openMessageBoxV(-119, 4,
+                L"WARNING: Could not create lock file for:\n '%s'\n\nThe path or file name is too long.", fileW);
+        }
+        return nullptr;
+    }
     for (int asked = 0;;)
     {
         if (awaitNoLockFile(n, path, interactive, &asked) != 3)
@@ -158,8 +191,15 @@ int qxFile_deleteLockFile(FILE** stream, const TChar* path)
     if (!path)
         return QX_ERROR;
     LockName n;
-    lockNameOf(n, path);
     int status = QX_ERROR, asked = 0;
+    if (!lockNameOf(n, path))
+    {
+        if (stream && *stream)
+            qxFile_fclose(*stream);
+        if (stream)
+            *stream = nullptr;
+        return status;
+    }
     /* deleted while still held, then closed */
     while (qxFile_exists(n.lock))
     {
