@@ -414,6 +414,56 @@ TEST_F(WriteText, UnmatchedTextIsAskedAndTheAnswerServesOnlyItsOwnPattern)
     EXPECT_EQ(L"xyz", chars(stale.el));
 }
 
+/* The prompt holds 255 characters: an answer is taken and remembered only whole, and a
+   text longer than the prompt is not offered cut but refused, the element left as it was. */
+TEST_F(WriteText, PromptTakesAndRemembersAnswersOnlyWhole)
+{
+    feature->checks.iTextString = feature->checks.iTextMatch = 1;
+    feature->iTextWildcardLevel = 1;
+    SET(feature->required.cTextA, "A*");
+    const std::wstring a254 = L"A" + std::wstring(253, L'q'), a255 = L"A" + std::wstring(254, L'q');
+    struct Case
+    {
+        const char*  what;
+        std::wstring own;
+        std::wstring typed;        // empty: not asked
+        int          status;
+        std::wstring written;
+        std::string  remembered;   // the earlier "AQ" when not replaced
+    } cases[] = {
+        {"answer the field holds", L"xyz", a254, QXSYMB_WRITE_REPLACE, a254, std::string(a254.begin(), a254.end())},
+        {"answer of 255 characters", L"xyz", a255, QXSYMB_WRITE_REPLACE, a255, ""},
+        {"own text of 255 characters", std::wstring(255, L'x'), L"AZ", QXSYMB_WRITE_REPLACE, L"AZ", "AZ"},
+        {"own text of 256 characters", std::wstring(256, L'x'), L"", QXSYMB_WRITE_FAILED, std::wstring(256, L'x'), "AQ"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SET(gSettings.dialog.chooseText.cTextA, "AQ");
+        SET(gSettings.dialog.chooseText.cPatternA, "A*");
+        hostTesting::clearMessageBoxes();
+        std::wstring started;
+        bool asked = false;
+        if (!c.typed.empty())
+            hostTesting::pushModalStep(DIALOGID_TextPrompt, [&](MSDialog*) {
+                asked = true;
+                hostTesting::getItemValue(&started, DIALOGID_TextPrompt, RTYPE_Text, TEXTPROMPT_ITEM_Text);
+                hostTesting::setItemValue(DIALOGID_TextPrompt, RTYPE_Text, TEXTPROMPT_ITEM_Text, c.typed.c_str());
+                hostTesting::pressButton(DIALOGID_TextPrompt, ITEMID_OK);
+            });
+        Written w = write(text(c.own.c_str(), {0, 0, 0}, 100, 100), true, true, true, true);
+        hostTesting::clearScript();
+        EXPECT_EQ(c.status, w.status);
+        EXPECT_EQ(c.written, chars(w.el)) << "taken whole, or the element left as it was";
+        EXPECT_EQ(!c.typed.empty(), asked);
+        if (asked)
+            EXPECT_EQ(c.own, started) << "offered whole";
+        EXPECT_EQ(c.typed.empty() ? 1u : 0u, hostTesting::messageBoxes().size());
+        EXPECT_EQ(0, w.request.bCancelled) << "a refusal does not end the run";
+        EXPECT_EQ(c.remembered, std::string(gSettings.dialog.chooseText.cTextA));
+    }
+}
+
 /* ---- tags ---- */
 
 TEST_F(WriteText, ATagIsMadeAgainWithItsNameAndValue)

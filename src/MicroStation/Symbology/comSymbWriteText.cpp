@@ -350,7 +350,10 @@ void applySize(TextWrite& w, bool note, const QXLIB_ELEMENTSYMBOLOGY* element, b
     w.mark(0, OVR_HEIGHT);
 }
 
-enum class TextChoice { Own, Replaced, Remembered, Cancelled };
+enum class TextChoice { Own, Replaced, Remembered, Cancelled, Refused };
+
+/* the longest text the replacement prompt holds */
+constexpr size_t kPromptChars = 255;
 
 /* Step 9: the text the element is written with. */
 TextChoice chooseText(TextWrite& w, wchar_t* text, size_t n, MSElementDescr* elementDescr, DgnModelRefP model)
@@ -397,18 +400,35 @@ TextChoice chooseText(TextWrite& w, wchar_t* text, size_t n, MSElementDescr* ele
             prompt.validate = true;
             prompt.element = elementDescr;
             prompt.model = model;
-            wchar_t entry[256];
-            std::wcsncpy(entry, text, 255);
-            entry[255] = 0;
-            if (dialog_getTextModal(entry, 255, &prompt) != 0)
+            /* the prompt holds kPromptChars: a longer text could only come back cut */
+            wchar_t entry[kPromptChars + 1];
+            if (std::wcslen(text) > kPromptChars)
+            {
+                w.fail(3, L"WARNING: The text is longer than the %ls prompt holds (%d characters). The element is "
+                          L"left as it was.",
+                       title.s, nullptr, int(kPromptChars));
+                return TextChoice::Refused;
+            }
+            std::wcscpy(entry, text);
+            if (dialog_getTextModal(entry, int(kPromptChars), &prompt) != 0)
             {
                 w.request->bWritten = 0;
                 w.request->bTextMessageShown = 1;
                 w.request->bCancelled = 1;
                 return TextChoice::Cancelled;
             }
-            symbText_toField(remembered.cTextA, sizeof remembered.cTextA, entry);
-            std::memcpy(remembered.cPatternA, required.cTextA, sizeof remembered.cPatternA);
+            /* remembered only when its field holds it whole: a cut answer would serve later
+               elements */
+            char field[sizeof remembered.cTextA];
+            symbText_toField(field, sizeof field, entry);
+            SYMB_FIELD_WIDE_VAR(kept, field);
+            if (std::wcscmp(kept.s, entry) == 0)
+            {
+                std::memcpy(remembered.cTextA, field, sizeof remembered.cTextA);
+                std::memcpy(remembered.cPatternA, required.cTextA, sizeof remembered.cPatternA);
+            }
+            else
+                std::memset(remembered.cTextA, 0, sizeof remembered.cTextA);
             std::wcsncpy(text, entry, n - 1);
             text[n - 1] = 0;
             return TextChoice::Replaced;
@@ -636,7 +656,7 @@ int comSymb_writeText(MSElement* element, MSElementDescr* elementDescr, MSElemen
     else
         symbText_fromField(text, 512, es->cTextA, sizeof es->cTextA);
     TextChoice choice = chooseText(w, text, room, elementDescr, model);
-    if (choice == TextChoice::Cancelled)
+    if (choice == TextChoice::Cancelled || choice == TextChoice::Refused)
         return QXSYMB_WRITE_FAILED;
     if (!w.changed && choice != TextChoice::Replaced)
         return w.status;
