@@ -800,4 +800,39 @@ TEST_F(TempFiles, WaitsOnTheManualClock)
     EXPECT_EQ(32768, qxFile_waitForChange(nullptr, 10));
 }
 
+// The watched path holds 255 characters: a longer one cut there watched another file and
+// reported that file's change.
+TEST_F(TempFiles, AWatchedPathLongerThanTheWatchHoldsIsRefused)
+{
+    const std::string name = std::string(248, 'w') + ".txt";   // "Q:/" and it: 255 characters
+    struct Case
+    {
+        std::string path;
+        int         status;
+        UInt32      lowest, highest;
+    } cases[] = {
+        {"Q:/" + name, 0, 30, 42},
+        {"Q:/" + name + "x", 32768, 0, 0},   // refused at once
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path.size());
+        make(name, "before");
+        hostTesting::setTicks(1000);
+        bool done = false;
+        hostTesting::setPauseObserver([&](UInt32 ticks) {
+            if (!done && ticks >= 1030)
+            {
+                std::ofstream(dir / name, std::ios::app) << "after";
+                done = true;
+            }
+        });
+        EXPECT_EQ(c.status, qxFile_waitForChange(TString(c.path.begin(), c.path.end()).c_str(), 100));
+        UInt32 waited = mdlSystem_getTicks() - 1000;
+        EXPECT_GE(waited, c.lowest);
+        EXPECT_LE(waited, c.highest);
+        hostTesting::setPauseObserver(nullptr);
+    }
+}
+
 } // namespace

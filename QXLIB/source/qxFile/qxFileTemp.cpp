@@ -875,7 +875,8 @@ static void noteChange(const MSWChar*, int, void* userData)
 
 int qxFile_waitForChange(const TChar* path, UInt32 timeout)
 {
-    if (!path)
+    /* the watched path holds 255 characters: cut, it would watch another file */
+    if (!path || qxTChar_strlen(path) > 255)
         return QX_ERROR;
     MdlFileWatchListP list = mdlFile_createWatchList();
     if (!list)
