@@ -372,7 +372,7 @@ TEST_F(CellFiles, ActiveCellAndTrueScaleLock)
     } cases[] = {
         {std::wstring(511, L'C'), 0, 0, 0},
         {std::wstring(512, L'C'), QX_ERROR, QX_ERROR, QX_ERROR},
-        {std::wstring(300, L'\u00e9'), 0, QX_ERROR, 0},   // fits as wide text, not as 600 bytes of 8-bit
+        {std::wstring(300, L'\u00e9'), 0, QX_ERROR, QX_WIDE_TEXT ? 0 : QX_ERROR},   // fits as wide text, not as 600 bytes of 8-bit
     };
     for (const Case& c : cases)
     {

@@ -443,10 +443,12 @@ int qxCell_getActiveCellT(TChar* name)
     WChar wide[QXCELL_NAME_SIZE];
     int st = qxCell_getActiveCellW(wide);
     name[0] = 0;
-    /* T text takes one unit a character in either build, so a whole wide name fits */
-    if (st == SUCCESS)
-        toT(name, wide, QXCELL_NAME_SIZE);
-    return st;
+    if (st != SUCCESS)
+        return st;
+    /* 8-bit T text may take several bytes a character */
+    TString converted(std::wcslen(wide) * MB_LEN_MAX + 1, 0);
+    toT(converted.data(), wide, converted.size());
+    return qxTChar_copyWhole(name, QXCELL_NAME_SIZE, converted.c_str());
 }
 
 bool qxCell_getActiveTrueScaleLock() { return mdlParams_getTrueScaleLock(); }
