@@ -804,30 +804,39 @@ TEST_F(TempFiles, WaitsOnTheManualClock)
 // reported that file's change.
 TEST_F(TempFiles, AWatchedPathLongerThanTheWatchHoldsIsRefused)
 {
-    const std::string name = std::string(248, 'w') + ".txt";   // "Q:/" and it: 255 characters
+    const std::wstring name = std::wstring(248, L'w') + L".txt";   // "Q:/" and it: 255 characters
+    // 255 characters, and more bytes than that as 8-bit text
+    const std::wstring accented = std::wstring(100, L'\u00e9') + L"/" + std::wstring(147, L'w') + L".txt";
     struct Case
     {
-        std::string path;
-        int         status;
-        UInt32      lowest, highest;
+        std::wstring path;      // below Q:/
+        std::wstring changed;   // the file that changes
+        int          status;
+        UInt32       lowest, highest;
     } cases[] = {
-        {"Q:/" + name, 0, 30, 42},
-        {"Q:/" + name + "x", 32768, 0, 0},   // refused at once
+        {name, name, 0, 30, 42},
+        {name + L"x", name, 32768, 0, 0},   // refused at once
+        {accented, accented, 0, 30, 42},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.path.size());
-        make(name, "before");
+        const fs::path changed = dir / hostTesting::toUtf8(c.changed);   // the file system takes UTF-8 bytes
+        fs::create_directories(changed.parent_path());
+        std::ofstream(changed, std::ios::binary) << "before";
         hostTesting::setTicks(1000);
         bool done = false;
         hostTesting::setPauseObserver([&](UInt32 ticks) {
             if (!done && ticks >= 1030)
             {
-                std::ofstream(dir / name, std::ios::app) << "after";
+                std::ofstream(changed, std::ios::app) << "after";
                 done = true;
             }
         });
-        EXPECT_EQ(c.status, qxFile_waitForChange(TString(c.path.begin(), c.path.end()).c_str(), 100));
+        const std::wstring wide = L"Q:/" + c.path;
+        TString path(wide.size() * 4 + 1, 0);
+        path.resize(qxTChar_fromwcs(path.data(), wide.c_str(), path.size() - 1));
+        EXPECT_EQ(c.status, qxFile_waitForChange(path.c_str(), 100));
         UInt32 waited = mdlSystem_getTicks() - 1000;
         EXPECT_GE(waited, c.lowest);
         EXPECT_LE(waited, c.highest);
