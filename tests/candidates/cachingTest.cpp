@@ -2251,3 +2251,160 @@ TEST_F(MatchCaching, AThousandLevelsInUseGiveThePlainLoopsFirstMatch)
     EXPECT_GT(matched, indexed.size() / 20);
     EXPECT_LT(matched, indexed.size());
 }
+
+/* A cell whose key (type, level and cell names, colour, weight, numbered style, graphic-cell
+   flag) is that of one met before may be answered by that one's first candidate alone, but
+   only where that feature's comparison reads nothing else of the cell. Each row's feature
+   checks the name and one value the key does not hold; the cells of a row share their key
+   and differ in that value alone, met in turns in one scope: each gets the plain loop's
+   first match, and a cell met again is compared, not answered by its key. Features checking
+   no more than the name, colour, weight and style are answered by the key when met again. */
+TEST_F(MatchCaching, ACellIsAnsweredByItsKeyOnlyWhereTheKeyHoldsAllItsFeatureCompares)
+{
+    using Dialog = QXLIB_SYMBOLOGYDIALOG;
+    using Record = QXLIB_ELEMENTSYMBOLOGY;
+    struct Row
+    {
+        const char* what;
+        bool        graphic;   /* the cells' kind */
+        bool        byKey;     /* a cell met again is answered by its key */
+        void (*set)(Dialog&);
+        void (*meets)(Record&);
+        void (*fails)(Record&);
+    };
+    static const Row rows[] = {
+        {"name alone", true, true, [](Dialog&) {}, [](Record&) {},
+         [](Record& e) { std::strcpy(e.cCellNameA, "WINDOW"); }},
+        {"name, colour and weight ranges, graphic cell", true, true,
+         [](Dialog& f) {
+             f.checks.iColour = f.checks.iColourRange = f.checks.iWeight = f.checks.iStyle = 1;
+             f.required.iColour = 5;
+             std::strcpy(f.cColourRangeA, "6");
+             std::strcpy(f.required.cLineStyleA, "DASHED");
+         },
+         [](Record&) {}, [](Record& e) { std::strcpy(e.cCellNameA, "DOOR_12"); }},
+        {"name, colour range and numbered style, point cell", false, true,
+         [](Dialog& f) {
+             f.checks.iColour = f.checks.iColourRange = f.checks.iStyle = 1;
+             f.required.iColour = 5;
+             std::strcpy(f.cColourRangeA, "0-1");
+             std::strcpy(f.required.cLineStyleA, "0");
+         },
+         [](Record&) {}, [](Record& e) { std::strcpy(e.cLineStyleA, "2"); }},
+        {"named style, point cell", false, false,
+         [](Dialog& f) {
+             f.checks.iStyle = 1;
+             std::strcpy(f.required.cLineStyleA, "DASHED");
+         },
+         [](Record& e) { std::strcpy(e.cLineStyleA, "dashed"); },
+         [](Record& e) { std::strcpy(e.cLineStyleA, "DOTTED"); }},
+        {"annotation cell", true, false,
+         [](Dialog& f) {
+             f.checks.iAnnotationCell = 1;
+             f.required.iCellFlags = QXSYMB_CELL_ANNOTATION;
+         },
+         [](Record& e) { e.iCellFlags = QXSYMB_CELL_ANNOTATION; }, [](Record&) {}},
+        {"annotation scale", true, false,
+         [](Dialog& f) {
+             f.checks.iAnnotationScale = 1;
+             f.required.iAnnotationScaleOn = 1;
+         },
+         [](Record& e) { e.iAnnotationScaleOn = 1; }, [](Record&) {}},
+        {"X scale", true, false,
+         [](Dialog& f) {
+             f.checks.iCellXScale = 1;
+             f.required.scale.x = 2;
+         },
+         [](Record& e) { e.scale.x = 2; }, [](Record& e) { e.scale.x = 3; }},
+        {"proportional scale", true, false, [](Dialog& f) { f.checks.biScaleLock = 1; },
+         [](Record&) {}, [](Record& e) { e.scale.y = 2; }},
+        {"Z angle", true, false,
+         [](Dialog& f) {
+             f.checks.iAngle = 1;
+             f.required.dAngleZ = 30;
+         },
+         [](Record& e) { e.dAngleZ = 30; }, [](Record& e) { e.dAngleZ = 45; }},
+        {"tags required", true, false,
+         [](Dialog& f) {
+             f.checks.iCellTags = 1;
+             f.biCellTagsRequired = 1;
+         },
+         [](Record& e) { e.dTagSetCount = 1; }, [](Record&) {}},
+        {"data fields", true, false,
+         [](Dialog& f) {
+             f.checks.iDataFields = 1;
+             std::strcpy(f.required.cCellDataFieldsA, "1=A");
+         },
+         [](Record& e) { std::strcpy(e.cCellDataFieldsA, "1=A"); },
+         [](Record& e) { std::strcpy(e.cCellDataFieldsA, "1=B"); }},
+        {"class", true, false,
+         [](Dialog& f) {
+             f.checks.iClass = 1;
+             f.required.iClass = 2;
+         },
+         [](Record& e) { e.iClass = 2; }, [](Record&) {}},
+        {"graphic group", true, false,
+         [](Dialog& f) {
+             f.checks.iGraphicGroup = 1;
+             f.required.iGraphicGroup = 5;
+         },
+         [](Record& e) { e.iGraphicGroup = 5; }, [](Record&) {}},
+        {"library definition's date", true, false,
+         [](Dialog& f) {
+             f.checks.iCellLibrary = f.checks.iCellLibraryDate = 1;
+             std::strcpy(f.required.cCellLibraryA, "doors.cel");
+             std::strcpy(f.required.cCellNameA, "DOOR_1");   /* looked up by the required name */
+         },
+         [](Record& e) { e.dLastModified = 4.0e12; }, [](Record&) {}},
+    };
+    gSettings.config.iWildcardType = 1;
+    DgnModelRefP model = mdlModelRef_getActive();
+    for (const Row& row : rows)
+    {
+        foresttest::Forest      local;
+        QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(local.table("CELLS"), "Group");
+        for (const char* name : {"Checked", "Fallback"})
+        {
+            QXLIB_SYMBOLOGYFEATURE* f = foresttest::Forest::add(group, name, 0, QXFEATURE_TYPE_Cell);
+            f->dialog.required.iElementType = CELL_HEADER_ELM;
+            f->dialog.checks.iElmTypes[CELL_HEADER_ELM] = 1;
+            if (std::strcmp(name, "Checked") == 0)
+            {
+                f->dialog.checks.iCellName = 1;
+                std::strcpy(f->dialog.required.cCellNameA, "DOOR_?");
+                row.set(f->dialog);
+            }
+        }
+        local.renumber();
+        Record base;
+        std::memset(&base, 0, sizeof base);
+        base.iElementType = CELL_HEADER_ELM;
+        std::strcpy(base.cLevelNameA, "Level 1");
+        std::strcpy(base.cCellNameA, "DOOR_1");
+        std::strcpy(base.cLineStyleA, "0");
+        base.iGraphicCell = row.graphic ? 1 : 0;
+        base.scale = DPoint3d{1, 1, 1};
+        auto meets = std::make_unique<Record>(base), fails = std::make_unique<Record>(base);
+        row.meets(*meets);
+        row.fails(*fails);
+        const Record* const turns[] = {meets.get(), fails.get(), meets.get(), fails.get(), meets.get()};
+        auto       scanned = std::make_unique<Record>();   /* one record for all, as a scan reads */
+        const auto firstMatch = [&](const Record& e) {
+            *scanned = e;
+            QXLIB_SYMBOLOGYFEATURE* hit =
+                qxSymb_findMatchingFeatureExt(local.head, scanned.get(), true, false, 1.0, 0.0, 1.0, false, nullptr, model);
+            return std::string(hit ? hit->dialog.cNameA : "");
+        };
+        std::vector<std::string> plain;
+        comSymb_setMatchCaching(false);
+        for (const Record* e : turns)
+            plain.push_back(firstMatch(*e));
+        comSymb_setMatchCaching(true);
+        EXPECT_EQ((std::vector<std::string>{"Checked", "Fallback", "Checked", "Fallback", "Checked"}), plain)
+            << row.what;
+        ComSymbForestScope scope;
+        for (size_t i = 0; i < std::size(turns); ++i)
+            EXPECT_EQ(plain[i], firstMatch(*turns[i])) << row.what << ", turn " << i;
+        EXPECT_EQ(row.byKey, comSymb_lastAnswerByStartKey() != 0) << row.what;
+    }
+}

@@ -565,7 +565,9 @@ struct alignas(64) KnownStart
     static constexpr UInt64 kKeyOfFirstWord = 0xFFFFFFFFFFu;   /* the context and the type */
     UInt32                  context = 0;                       /* 0: none */
     UInt8                   type = 0;
-    UInt8                   matches : 1 = 0;    /* its digest answered Matches */
+    UInt8                   matches : 1 = 0;    /* it is the answer: its digest answered Matches, or its
+                                                   comparison reads nothing the key does not hold and
+                                                   was true (comSymb_digestKeyDecides) */
     UInt8                   cellName : 2 = 0;   /* its cell-name outcome plus one, 0 when none */
     UInt16                  position = 0;          /* in the list */
     ComSymbDigestKey        digest;
@@ -1168,8 +1170,9 @@ namespace {
         return comSymb_matchAdmitted(&f->dialog, element, atScale, toleranceUors, errorScale, scales, useRanges,
                                      model);
     };
-    LevelList* list = nullptr;
-    size_t     from = 0;
+    LevelList*  list = nullptr;
+    size_t      from = 0;
+    KnownStart* decidedByKey = nullptr;   /* a start just kept whose comparison the key decides */
     if (keyed)
     {
         if (!known)
@@ -1188,7 +1191,10 @@ namespace {
                 from = k;
             else
             {
-                known = index.keepStart(key, keyHash);
+                KnownStart* const kept = index.keepStart(key, keyHash);
+                known = kept;
+                if (!none && !key.matches && comSymb_digestKeyDecides(list->features[k].digest, key.digest))
+                    decidedByKey = kept;
             }
         }
         if (known)
@@ -1208,6 +1214,13 @@ namespace {
                                       model))
             {
                 comSymb_setIndexedFeature(nullptr);
+                /* every element of its key gets the same answer: taken from the key from now on
+                   (the comparison asked no other search, which could have moved the entry) */
+                if (decidedByKey)
+                {
+                    assert(sameKey(*decidedByKey, key) && decidedByKey->feature == start);
+                    decidedByKey->matches = 1;
+                }
                 return start;
             }
         }
