@@ -2076,7 +2076,7 @@ TEST_F(MatchCaching, ManyLevelsGiveThePlainLoopsFirstMatch)
     static const char* const ranges[] = {
         "WALL_1*",        "wall_2?",      "Wall_3,WALL_X1*", " wall_4 , Wall_5* ", "300-310", "*",
         "Wall_1[0-4]",    "Z\xF6ne*",     "W*1",             "WALL_X",             "",        "Wall_6*,,wall_7",
-        "Level 1*",       "WALL_X3*,307", "wall_x|Wall_8*",  "_W*",
+        "Level 1*",       "WALL_X3*,307", "wall_x|Wall_8*",  "_W*",                "Wall_1,WALL_1*", "WALL_X1,Wall_10",
     };
     const size_t kRanges = sizeof ranges / sizeof *ranges;
     foresttest::Forest local;

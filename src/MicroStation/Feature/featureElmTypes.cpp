@@ -491,6 +491,16 @@ struct LevelKeyHash
 struct LevelFilter
 {
     static constexpr UInt32 kNoLink = ~UInt32(0);
+    /* what a link's key tells of a level that has it: the required name (passes), a range
+       member NAME* that the level starts with (passes), or a member NAME (passes when the
+       whole level is NAME, else the feature is asked) */
+    enum LinkKind : UInt8 { kName, kStarred, kWhole };
+    struct Link
+    {
+        UInt32   position;
+        UInt32   before;   /* the link before it, or kNoLink */
+        LinkKind kind;
+    };
     bool                                     built = false;
     std::vector<UInt32>                      always;
     /* by name or prefix, the last of its positions in links: a drawing of a thousand levels
@@ -498,10 +508,11 @@ struct LevelFilter
        each */
     std::unordered_map<std::string, UInt32> byName;
     std::unordered_map<std::string, UInt32> byRangePrefix;
-    std::vector<std::pair<UInt32, UInt32>>  links;   /* a position and the link before it */
+    std::vector<Link>                       links;
     size_t                                  longestPrefix = 0;
     std::bitset<256>                        prefixLengths;   /* those byRangePrefix holds */
-    std::vector<UInt32>                     maybe;           /* reused from level to level */
+    /* reused from level to level: a position twice, plus one when its link says it passes */
+    std::vector<UInt32>                     maybe;
     std::string                             probe;
 };
 
@@ -785,19 +796,23 @@ void buildLevelFilter(LevelFilter& filter, const FeatureList& all, bool useRange
             filter.always.push_back(k);
             continue;
         }
-        const auto link = [&filter, k](UInt32& last) {
-            if (last == LevelFilter::kNoLink || filter.links[last].first != k)
+        const auto link = [&filter, k](UInt32& last, LevelFilter::LinkKind kind) {
+            if (last == LevelFilter::kNoLink || filter.links[last].position != k || filter.links[last].kind != kind)
             {
-                filter.links.emplace_back(k, last);
+                filter.links.push_back({k, last, kind});
                 last = UInt32(filter.links.size() - 1);
             }
         };
-        link(filter.byName.try_emplace(key, LevelFilter::kNoLink).first->second);
+        link(filter.byName.try_emplace(key, LevelFilter::kNoLink).first->second, LevelFilter::kName);
         if (!useRanges || !d.checks.iLevelRange)
             continue;
-        for (const std::string& p : prefixes)
+        for (std::string& p : prefixes)
         {
-            link(filter.byRangePrefix.try_emplace(p, LevelFilter::kNoLink).first->second);
+            const bool starred = p.back() == '*';
+            if (starred)
+                p.pop_back();
+            link(filter.byRangePrefix.try_emplace(p, LevelFilter::kNoLink).first->second,
+                 starred ? LevelFilter::kStarred : LevelFilter::kWhole);
             filter.longestPrefix = std::max(filter.longestPrefix, p.size());
             filter.prefixLengths.set(p.size());
         }
@@ -825,23 +840,34 @@ void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBO
     if (!filter.built)
         buildLevelFilter(filter, t.all, useRanges);
     std::vector<UInt32>& maybe = filter.maybe;
-    maybe.assign(filter.always.begin(), filter.always.end());
-    const auto add = [&](const auto& map, const std::string& key) {
+    maybe.clear();
+    for (UInt32 k : filter.always)
+        maybe.push_back(2 * k);
+    /* a link that says the feature passes spares asking it: the name is its required one
+       (case aside), or the range has a member the tested name starts with or is */
+    const auto add = [&](const auto& map, const std::string& key, bool whole) {
         if (auto it = map.find(key); it != map.end())
-            for (UInt32 at = it->second; at != LevelFilter::kNoLink; at = filter.links[at].second)
-                maybe.push_back(filter.links[at].first);
+            for (UInt32 at = it->second; at != LevelFilter::kNoLink; at = filter.links[at].before)
+            {
+                const LevelFilter::Link& l = filter.links[at];
+                maybe.push_back(2 * l.position + (l.kind != LevelFilter::kWhole || whole ? 1 : 0));
+            }
     };
-    add(filter.byName, name);
+    add(filter.byName, name, true);
     if (useRanges)
         for (size_t n = 1; n <= std::min(tested.size(), filter.longestPrefix); ++n)
             if (filter.prefixLengths.test(n))
-                add(filter.byRangePrefix, filter.probe.assign(tested, 0, n));
+                add(filter.byRangePrefix, filter.probe.assign(tested, 0, n), n == tested.size());
     std::sort(maybe.begin(), maybe.end());
-    maybe.erase(std::unique(maybe.begin(), maybe.end()), maybe.end());
     out.reserve(maybe.size());   /* one allocation, not one per doubling */
-    for (UInt32 k : maybe)
-        if (comSymb_admitsLevel(&t.all[k].feature->dialog, element, useRanges, model))
+    for (size_t i = 0; i < maybe.size(); ++i)
+    {
+        const UInt32 k = maybe[i] / 2;
+        while (i + 1 < maybe.size() && maybe[i + 1] / 2 == k)
+            ++i;   /* the last of a position's entries says it passes if any does */
+        if ((maybe[i] & 1) || comSymb_admitsLevel(&t.all[k].feature->dialog, element, useRanges, model))
             out.push_back(t.all[k]);
+    }
 }
 
 /* The list of the type and level made or found in the maps, and kept as the recent one
