@@ -107,9 +107,9 @@ protected:
         DialogItem* it = item(RTYPE_MLText, id);
         if (!it)
             return L"(no item)";
-        MSWChar out[1024] = L"";
-        mdlDialog_itemGetValue(nullptr, nullptr, out, settings(), it->itemIndex, 1023);
-        return out;
+        std::vector<MSWChar> out(8192, 0);   // whole, whatever the record holds
+        mdlDialog_itemGetValue(nullptr, nullptr, out.data(), settings(), it->itemIndex, int(out.size()));
+        return out.data();
     }
     static void type(Int32 id, const MSWChar* value)
     {
@@ -308,6 +308,149 @@ TEST_F(DraftTextSettings, ThePickToolReadsATextBackIntoTheSettings)
     for (const hostTesting::HostEvent& e : hostTesting::events())
         again |= e.kind == hostTesting::HostEvent::CommandQueued && e.number == DRAFTTEXT_CMD_Pick;
     EXPECT_TRUE(again);
+}
+
+/* The texts typed are taken whole: one the record holds (1023 characters, in Windows-1252)
+   goes in byte for byte; a longer one is refused, not cut, by every command that reads the
+   items: the placement places nothing and says why, copy and swap leave both items and the
+   record as they were, the text drawn while typing shows nothing. */
+TEST_F(DraftTextSettings, ATypedTextIsTakenWholeOrRefused)
+{
+    struct Case
+    {
+        size_t length;
+        bool   accented;   // letters outside ASCII that Windows-1252 has
+        bool   fits;
+    };
+    const Case cases[] = {
+        {1023, false, true}, {1024, false, false}, {1023, true, true}, {1024, true, false}, {5000, false, false},
+    };
+    enum Action { Place, Replace, Copy, Swap, Draw };
+    const char* const actionNames[] = {"place", "replace", "copy", "swap", "draw"};
+    struct Letter
+    {
+        MSWChar wide;
+        char    cp1252;
+    };
+    const Letter plain[] = {{L'a', 'a'}, {L'b', 'b'}, {L'c', 'c'}};
+    const Letter accented[] = {{L'\u00E9', '\xE9'}, {L'\u20AC', '\x80'}, {L'\u00DF', '\xDF'}, {L'\u0152', '\x8C'}};
+    auto errors = [] {
+        size_t n = 0;
+        for (const hostTesting::HostEvent& e : hostTesting::events())
+            n += e.kind == hostTesting::HostEvent::Error;
+        return n;
+    };
+    auto exists = [&](UInt32 pos) {
+        MSElement el;
+        return mdlElement_read(&el, model3d, pos) == SUCCESS;
+    };
+
+    cmd_bilingualtext_place(L"");
+    const DPoint3d cursor{40, 50, 0};
+    for (const Case& c : cases)
+        for (Int32 holder : {DRAFTTEXT_ITEM_Language1, DRAFTTEXT_ITEM_Language2})
+            for (Action action : {Place, Replace, Copy, Swap, Draw})
+            {
+                // lines of 99 letters, short enough for the builder's lines
+                std::wstring wide;
+                std::string bytes;
+                for (size_t i = 0; i < c.length; ++i)
+                {
+                    const Letter l = i % 100 == 99 ? Letter{L'\n', '\n'}
+                                   : c.accented    ? accented[i % 4]
+                                                   : plain[i % 3];
+                    wide += l.wide;
+                    bytes += l.cp1252;
+                }
+                const bool one = holder == DRAFTTEXT_ITEM_Language1;
+                const Int32 other = one ? DRAFTTEXT_ITEM_Language2 : DRAFTTEXT_ITEM_Language1;
+                char(&held)[DRAFTTEXT_CAPACITY] = one ? live.String1 : live.String2;
+                char(&otherHeld)[DRAFTTEXT_CAPACITY] = one ? live.String2 : live.String1;
+                SCOPED_TRACE(testing::Message() << c.length << (c.accented ? " accented" : "") << " in item "
+                                                << holder << ", " << actionNames[action]);
+
+                UInt32 oldPos = 0;
+                if (action == Replace)
+                {
+                    // a text picked for replacing: the settings hold its texts and points
+                    DRAFT_BILINGUAL_TEXT old{};
+                    std::strcpy(old.String1, "Nord");
+                    std::strcpy(old.String2, "North");
+                    old.pointsSA1 = {100, 50, 0};
+                    old.NumPoints = 1;
+                    oldPos = mdlElement_getFilePos(FILEPOS_EOF, nullptr);
+                    ASSERT_EQ(0, draftText_placeBilingualText(&old, 0, false));
+                    ASSERT_EQ(0, draftText_readAllElms(&live, oldPos, model3d));
+                    ASSERT_EQ(1, live.NumPoints);
+                }
+                else
+                    live.NumPoints = 0;
+                type(holder, wide.c_str());
+                type(other, L"Court");
+                std::strcpy(live.String1, "old 1");
+                std::strcpy(live.String2, "old 2");
+                const UInt32 before = count();
+                const size_t drawn = hostTesting::elementDisplays().size();
+                hostTesting::clearEvents();
+
+                switch (action)
+                {
+                case Place: ASSERT_TRUE(hostTesting::dataPoint({10, 20, 0})); break;
+                case Replace: cmd_bilingualtext_replace(L""); break;
+                case Copy: (one ? cmd_bilingualtext_copy1to2 : cmd_bilingualtext_copy2to1)(L""); break;
+                case Swap: cmd_bilingualtext_swap(L""); break;
+                case Draw:
+                    hostTesting::setCursorInView(&cursor, 0);
+                    sendToItem(holder, RTYPE_MLText, DITEM_MESSAGE_KEYPRESS);
+                    hostTesting::setCursorInView(nullptr);
+                    break;
+                }
+                hostTesting::runQueue();
+
+                if (!c.fits)
+                {
+                    // nothing cut, nothing taken: the items and the record as they were
+                    EXPECT_EQ(wide, text(holder));
+                    EXPECT_EQ(L"Court", text(other));
+                    EXPECT_STREQ("old 1", live.String1);
+                    EXPECT_STREQ("old 2", live.String2);
+                    EXPECT_EQ(before, count());
+                    EXPECT_EQ(drawn, hostTesting::elementDisplays().size());
+                    // a command the user gave says why; drawing while typing stays quiet
+                    EXPECT_EQ(action == Draw ? 0u : 1u, errors());
+                    if (action == Replace)
+                    {
+                        EXPECT_TRUE(exists(oldPos));
+                        EXPECT_EQ(Int32(oldPos), live.ulFilePos);   // picked still, for another try
+                        EXPECT_EQ(1, live.NumPoints);
+                        live.ulFilePos = 0;
+                    }
+                    else
+                        EXPECT_EQ(0, live.NumPoints);
+                    continue;
+                }
+                EXPECT_EQ(0u, errors());
+                // byte for byte in the record (swapped into the other string by a swap)
+                EXPECT_STREQ(bytes.c_str(), action == Swap ? otherHeld : held);
+                switch (action)
+                {
+                case Place: EXPECT_LT(before, count()); break;
+                case Replace:
+                    EXPECT_FALSE(exists(oldPos));
+                    EXPECT_EQ(before, count());   // the new text for the old
+                    break;
+                case Copy:
+                    EXPECT_STREQ(bytes.c_str(), otherHeld);
+                    EXPECT_EQ(wide, text(other));
+                    break;
+                case Swap:
+                    EXPECT_STREQ("Court", held);
+                    EXPECT_EQ(wide, text(other));
+                    EXPECT_EQ(L"Court", text(holder));
+                    break;
+                case Draw: EXPECT_EQ(drawn + 2, hostTesting::elementDisplays().size()); break;
+                }
+            }
 }
 
 /* ---- reading back ---- */

@@ -783,17 +783,33 @@ static DialogItem* draftText_textItem(MSDialog* db, int id)
     return db ? mdlDialog_itemGetByTypeAndId(db, RTYPE_MLText, id, 0) : nullptr;
 }
 
-/* the item's text into an 8-bit field of the record (at most 1023 characters) */
-static void draftText_readItem(MSDialog* db, int id, char* field)
+static_assert(sizeof(DRAFT_BILINGUAL_TEXT::String1) == DRAFTTEXT_CAPACITY &&
+                  sizeof(DRAFT_BILINGUAL_TEXT::String2) == DRAFTTEXT_CAPACITY,
+              "the items are read into fields of DRAFTTEXT_CAPACITY bytes");
+
+#define DRAFTTEXT_NOT_PLACED L"Text not placed: a text is longer than a placed text holds (1023 characters)"
+
+/* The item's whole text into an 8-bit field of the record (DRAFTTEXT_CAPACITY bytes).
+   QX_SUCCESS: the field holds it, or is as it was when the dialog does not show the item.
+   QX_ERROR, the field as it was: a text longer than the field holds (1023 characters),
+   or one the host does not give. */
+static int draftText_readItem(MSDialog* db, int id, char* field)
 {
     DialogItem* item = draftText_textItem(db, id);
     if (!item)
-        return;
-    std::vector<WChar> text(DRAFTTEXT_CAPACITY);
-    if (mdlDialog_itemGetValue(nullptr, nullptr, text.data(), db, item->itemIndex, DRAFTTEXT_CAPACITY - 1) != SUCCESS)
-        return;
-    text[DRAFTTEXT_CAPACITY - 1] = 0;
-    qxData_wideToCp1252Field(field, DRAFTTEXT_CAPACITY, text.data());
+        return QX_SUCCESS;
+    /* one more than the field holds: a longer text shows as one */
+    WChar text[DRAFTTEXT_CAPACITY + 1] = {};
+    if (mdlDialog_itemGetValue(nullptr, nullptr, text, db, item->itemIndex, DRAFTTEXT_CAPACITY + 1) != SUCCESS)
+        return QX_ERROR;
+    const size_t length = std::wcslen(text);
+    if (length >= DRAFTTEXT_CAPACITY)
+        return QX_ERROR;
+    char held[DRAFTTEXT_CAPACITY];
+    if (qxData_wideToCp1252Field(held, sizeof held, text) != length)
+        return QX_ERROR;
+    std::memcpy(field, held, sizeof held);
+    return QX_SUCCESS;
 }
 
 static void draftText_showItem(MSDialog* db, int id, const char* field)
@@ -806,12 +822,21 @@ static void draftText_showItem(MSDialog* db, int id, const char* field)
     mdlDialog_itemSetStringValue(db, item->itemIndex, text.data());
 }
 
-/* both items into the record's strings; the strings stay as they are while the dialog is closed */
-static void draftText_readItems(DRAFT_BILINGUAL_TEXT* record)
+/* Both items into the record's strings, or neither: QX_ERROR, the strings as they were,
+   when an item's text does not fit (draftText_readItem). The strings stay as they are
+   while the dialog is closed. */
+static int draftText_readItems(DRAFT_BILINGUAL_TEXT* record)
 {
     MSDialog* db = draftText_openDialog();
-    draftText_readItem(db, DRAFTTEXT_ITEM_Language1, record->String1);
-    draftText_readItem(db, DRAFTTEXT_ITEM_Language2, record->String2);
+    char string1[DRAFTTEXT_CAPACITY], string2[DRAFTTEXT_CAPACITY];
+    std::memcpy(string1, record->String1, sizeof string1);
+    std::memcpy(string2, record->String2, sizeof string2);
+    if (draftText_readItem(db, DRAFTTEXT_ITEM_Language1, string1) != QX_SUCCESS ||
+        draftText_readItem(db, DRAFTTEXT_ITEM_Language2, string2) != QX_SUCCESS)
+        return QX_ERROR;
+    std::memcpy(record->String1, string1, sizeof string1);
+    std::memcpy(record->String2, string2, sizeof string2);
+    return QX_SUCCESS;
 }
 
 static void draftText_showItems(const DRAFT_BILINGUAL_TEXT* record)
@@ -901,17 +926,23 @@ static int draftText_pointsToPlace(const DRAFT_BILINGUAL_TEXT* record)
 
 static void draftText_startPlacement();
 
-void draftText_dataPoint(DPoint3d* point, int view)
+/* Takes a point; the last one places the text with the items' texts. QX_ERROR, nothing
+   placed and the record as it was (the user shortens the text and gives the point again),
+   when an item's text does not fit. */
+static int draftText_takePoint(DPoint3d* point, int view)
 {
     DRAFT_BILINGUAL_TEXT* record = draftText_record();
-    if (!point)
-        return;
+    const int complete = draftText_pointsToPlace(record);
+    const bool last = complete && record->NumPoints + 1 >= complete;
+    if (last && draftText_readItems(record) != QX_SUCCESS)
+    {
+        mdlOutput_error(DRAFTTEXT_NOT_PLACED);
+        return QX_ERROR;
+    }
     draftText_addPoint(record, point);
     record->NumPoints++;
-    const int complete = draftText_pointsToPlace(record);
-    if (!complete || record->NumPoints < complete)
-        return;
-    draftText_readItems(record);
+    if (!last)
+        return QX_SUCCESS;
     if (record->ulFilePos == 0)
         draftText_placeBilingualText(record, view, true);
     else
@@ -922,6 +953,13 @@ void draftText_dataPoint(DPoint3d* point, int view)
     }
     mdlSystem_saveDesignFile();
     draftText_startPlacement();
+    return QX_SUCCESS;
+}
+
+void draftText_dataPoint(DPoint3d* point, int view)
+{
+    if (point)
+        draftText_takePoint(point, view);
 }
 
 void draftText_reset()
@@ -948,7 +986,8 @@ void draftText_dynamics(DPoint3d* point, int view, int drawMode)
     if (record->ulFilePos == 0)
         ActiveParams::GetValue(record->Angle, ACTIVEPARAM_ANGLE);
     draftText_addPoint(record, point);
-    draftText_readItems(record);
+    if (draftText_readItems(record) != QX_SUCCESS)
+        return;   /* the placement will refuse it: nothing to show */
     const UInt32 nodeNumber = tcb->textNodeNumber;
     MSElementDescr* chain = nullptr;
     draftText_buildTextElmDSP(&chain, record, view, record->ulFilePos == 0);
@@ -1018,7 +1057,8 @@ void cmd_bilingualtext_reset(const MSWChar*)
     draftText_reset();
 }
 
-/* copy or swap between the two items; nothing while the dialog is closed */
+/* Copy or swap between the two items; nothing while the dialog is closed. A text that
+   does not fit the record leaves both items and the record as they were. */
 static void draftText_exchange(int mode)
 {
     MSDialog* db = draftText_openDialog();
@@ -1027,19 +1067,31 @@ static void draftText_exchange(int mode)
     DRAFT_BILINGUAL_TEXT* record = draftText_record();
     if (mode == 0)   /* 2 to 1 */
     {
-        draftText_readItem(db, DRAFTTEXT_ITEM_Language2, record->String2);
+        if (draftText_readItem(db, DRAFTTEXT_ITEM_Language2, record->String2) != QX_SUCCESS)
+        {
+            mdlOutput_error(L"Text not copied: it is longer than a placed text holds (1023 characters)");
+            return;
+        }
         std::memcpy(record->String1, record->String2, sizeof record->String1);
         draftText_showItem(db, DRAFTTEXT_ITEM_Language1, record->String1);
     }
     else if (mode == 1)   /* 1 to 2 */
     {
-        draftText_readItem(db, DRAFTTEXT_ITEM_Language1, record->String1);
+        if (draftText_readItem(db, DRAFTTEXT_ITEM_Language1, record->String1) != QX_SUCCESS)
+        {
+            mdlOutput_error(L"Text not copied: it is longer than a placed text holds (1023 characters)");
+            return;
+        }
         std::memcpy(record->String2, record->String1, sizeof record->String2);
         draftText_showItem(db, DRAFTTEXT_ITEM_Language2, record->String2);
     }
     else
     {
-        draftText_readItems(record);
+        if (draftText_readItems(record) != QX_SUCCESS)
+        {
+            mdlOutput_error(L"Texts not swapped: a text is longer than a placed text holds (1023 characters)");
+            return;
+        }
         char held[DRAFTTEXT_CAPACITY];
         std::memcpy(held, record->String1, sizeof held);
         std::memcpy(record->String1, record->String2, sizeof held);
@@ -1370,11 +1422,16 @@ void cmd_bilingualtext_replace(const MSWChar*)
     if (complete && record->NumPoints == complete)
     {
         DPoint3d last = complete == 1 ? record->pointsSA1 : complete == 2 ? record->pointsSA2 : record->pointsSA3;
-        draftText_dataPoint(&last, tcb->lstvw);
-        mdlDialog_cmdNumberQueue(0, DRAFTTEXT_CMD_Place, L"", nullptr);
+        /* refused, the picked text and its points stay for another try */
+        if (draftText_takePoint(&last, tcb->lstvw) == QX_SUCCESS)
+            mdlDialog_cmdNumberQueue(0, DRAFTTEXT_CMD_Place, L"", nullptr);
         return;
     }
-    draftText_readItems(record);
+    if (draftText_readItems(record) != QX_SUCCESS)
+    {
+        mdlOutput_error(DRAFTTEXT_NOT_PLACED);
+        return;
+    }
     draftText_startPlacement();
 }
 

@@ -581,8 +581,11 @@ struct alignas(64) KnownStart
     static constexpr UInt64 kKeyOfFirstWord = 0xFFFFFFFFFFu;   /* the context and the type */
     UInt32                  context = 0;                       /* 0: none */
     UInt8                   type = 0;
-    UInt8                   matches : 1 = 0;    /* its digest answered Matches */
+    UInt8                   matches : 1 = 0;    /* it is the answer: its digest answered Matches, or it
+                                                   is byKey and its comparison was true */
     UInt8                   cellName : 2 = 0;   /* its cell-name outcome plus one, 0 when none */
+    UInt8                   byKey : 1 = 0;      /* its comparison reads nothing the key does not hold
+                                                   (comSymb_digestKeyDecides) */
     UInt16                  position = 0;          /* in the list */
     ComSymbDigestKey        digest;
     UInt64                  level[kNameBytes / 8] = {0, 0}, cell[kNameBytes / 8] = {0, 0};
@@ -1230,7 +1233,7 @@ namespace {
                                                      bool gfxCell, double atScale, double toleranceUors,
                                                      double errorScale, const wchar_t* scales, DgnModelRefP model,
                                                      KnownStart& key, UInt64 keyHash, bool keyed,
-                                                     const KnownStart* known)
+                                                     KnownStart* known)
 {
     ComSymbElementScope scope;   /* the element's level is resolved once for the whole walk */
     const auto          compare = [&](QXLIB_SYMBOLOGYFEATURE* f) {
@@ -1254,6 +1257,7 @@ namespace {
             key.position = UInt16(none ? 0 : k);
             key.matches = !none && answer == ComSymbDigestAnswer::Matches ? 1 : 0;
             key.cellName = UInt8(none ? 0 : cellName + 1);
+            key.byKey = !none && !key.matches && comSymb_digestKeyDecides(list->features[k].digest, key.digest);
             if (!none && k > 0xFFFF)   /* past what a start keeps: asked from there */
                 from = k;
             else
@@ -1278,6 +1282,13 @@ namespace {
                                       model))
             {
                 comSymb_setIndexedFeature(nullptr);
+                /* every element of its key gets the same answer: taken from the key from now on
+                   (such a comparison asks no other search, which could have moved the entry) */
+                if (known->byKey)
+                {
+                    assert(known->feature == start);
+                    known->matches = 1;
+                }
                 return start;
             }
         }
@@ -1324,16 +1335,16 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
     /* the lists hold only features that can be matched and admit the element's type and
        level: feature_matchBySymbology without asking those again. An element whose start is
        known and needs no comparison is answered from its cache line alone. */
-    const bool        gfxCell = feature_isGfxCell(element);
-    KnownStart        key;
-    const KnownStart* known = nullptr;
-    UInt64            keyHash = 0;
-    const bool        keyed =
+    const bool  gfxCell = feature_isGfxCell(element);
+    KnownStart  key;
+    KnownStart* known = nullptr;
+    UInt64      keyHash = 0;
+    const bool  keyed =
         makeStartKey(key, index.contextOf(first, model, useRanges, gSettings.config.iWildcardType), element, gfxCell);
     if (keyed)
     {
         keyHash = startHash(key);
-        const KnownStart* const set = &index.starts[2 * size_t(keyHash >> (64 - index.startBits))];
+        KnownStart* const set = &index.starts[2 * size_t(keyHash >> (64 - index.startBits))];
         known = sameKey(set[0], key) ? &set[0] : sameKey(set[1], key) ? &set[1] : nullptr;
         if (known && (!known->feature || known->matches))
         {

@@ -72,6 +72,8 @@ struct ComSymbMatchDigest
     bool   whole : 1 = false;          /* the feature checks nothing the digest does not hold */
     bool   closedOnly : 1 = false;     /* a shape feature: an open element differs */
     bool   checksCellSums : 1 = false; /* it checks a cell's library or level checksum */
+    bool   cellByName : 1 = false;     /* a cell feature checking no more than the cell name, colour,
+                                          weight and style (comSymb_digestKeyDecides) */
 };
 void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALOG* feature);
 
@@ -110,6 +112,13 @@ static_assert(sizeof(ComSymbDigestKey) == 16, "a digest key is two words");
 /* False when the element's answers cannot be kept by key (a numbered style of more digits
    than a digest holds, asked every time). */
 bool comSymb_makeDigestKey(ComSymbDigestKey* out, const QXLIB_ELEMENTSYMBOLOGY* element, bool gfxCell);
+/* Whether comSymb_matchAdmitted of the digest's cell feature reads nothing of an element
+   whose digest key is key but that key, the element's type and its cell name: the feature
+   checks no more than the cell name, colour, weight and style, and the key holds the
+   element's style text whole, or the feature does not check it, or the element is a graphic
+   cell, which is exempt from it. Elements of equal type, cell name and key then get the
+   same answer from the feature. */
+bool comSymb_digestKeyDecides(const ComSymbMatchDigest& digest, const ComSymbDigestKey& key);
 
 /* What the cell comparison of a cell feature that checks the name gives for the element's
    name (at the settings' wildcard level): 0 a difference, by which comSymb_matchAdmitted is
