@@ -616,15 +616,21 @@ struct ForestIndex
     /* in front of those, by the whole start key; an entry holds while its context's number
        is in use: the numbers are not given again until every entry is cleared. Sets of two,
        the newer first. A drawing using a thousand levels meets far more keys than one using
-       forty and would push out each key before it comes round again: when as many entries
-       in use were pushed out and asked for again as a quarter of the sets (a drawing
-       whose keys never come round again gains nothing from more), the sets are doubled, up
-       to kMostStartBits and kSetsPerList for each list made (the levels and types in use).
-       The keys pushed out are remembered by a bit of their hash each. */
+       forty and would push out each key before it comes round again: when, within a window
+       of as many searches as there are sets, entries in use were pushed out and asked for
+       again at more than a quarter of the searches (a drawing whose keys never come round
+       again gains nothing from more), the sets are doubled, up to kMostStartBits and
+       kSetsPerList for each list made (the levels and types in use). A table the keys in
+       use fit, whose sets of two overflow now and then, stays: counted without the window,
+       those come-backs would double it again and again, each time for less, and a larger
+       table is scattered over more memory. The keys pushed out are remembered by a bit of
+       their hash each, the bits cleared when an eighth are set: more would pass new keys
+       for come-backs. */
     static constexpr int    kStartBits = 13, kMostStartBits = 16;
-    static constexpr size_t kSetsPerList = 64, kPushedOutBits = size_t(1) << 16;
+    static constexpr size_t kSetsPerList = 64, kPushedOutBits = size_t(1) << 18;
     int                     startBits = kStartBits;
-    size_t                  listsMade = 0, cameBack = 0;
+    size_t                  listsMade = 0, cameBack = 0, pushedOutSet = 0;
+    size_t                  searches = 0, windowStart = 0;   /* keyed searches, and at the window's start */
     std::array<UInt64, kPushedOutBits / 64> pushedOutKeys{};
     UInt32                  firstLiveContext = 1;   /* entries of older contexts hold nothing */
     std::vector<KnownStart> starts = std::vector<KnownStart>(size_t(2) << kStartBits);
@@ -681,8 +687,9 @@ struct ForestIndex
             r.key = -1;
         forgetStarts();
         kept = false;
-        listsMade = cameBack = 0;
-        pushedOutKeys.fill(0);
+        if (pushedOutSet)   /* else none is set */
+            pushedOutKeys.fill(0);
+        listsMade = cameBack = pushedOutSet = searches = windowStart = 0;
         if (startBits != kStartBits)   /* no entry holds past forgetStarts */
         {
             startBits = kStartBits;
@@ -1063,10 +1070,22 @@ KnownStart* ForestIndex::keepStart(const KnownStart& key, UInt64 hash)
 {
     KnownStart*  set = &starts[2 * size_t(hash >> (64 - startBits))];
     const size_t sets = size_t(1) << startBits;
+    if (searches - windowStart >= sets)
+    {
+        windowStart = searches;
+        cameBack = 0;
+    }
     if (set[1].context >= firstLiveContext)
     {
         const size_t out = pushedOutBit(startHash(set[1]));
-        pushedOutKeys[out / 64] |= UInt64(1) << (out % 64);
+        UInt64&      word = pushedOutKeys[out / 64];
+        const UInt64 mask = UInt64(1) << (out % 64);
+        if (!(word & mask) && ++pushedOutSet > kPushedOutBits / 8)
+        {
+            pushedOutKeys.fill(0);
+            pushedOutSet = 1;
+        }
+        word |= mask;
     }
     const size_t bit = pushedOutBit(hash);
     const bool   back = (pushedOutKeys[bit / 64] >> (bit % 64)) & 1;   /* probably met, and pushed out */
@@ -1082,8 +1101,9 @@ KnownStart* ForestIndex::keepStart(const KnownStart& key, UInt64 hash)
                 to[0] = starts[i];
             }
         starts.swap(larger);
-        cameBack = 0;
         pushedOutKeys.fill(0);
+        cameBack = pushedOutSet = 0;
+        windowStart = searches;
         set = &starts[2 * size_t(hash >> (64 - startBits))];
     }
     set[1] = set[0];
@@ -1343,6 +1363,7 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
         makeStartKey(key, index.contextOf(first, model, useRanges, gSettings.config.iWildcardType), element, gfxCell);
     if (keyed)
     {
+        ++index.searches;
         keyHash = startHash(key);
         KnownStart* const set = &index.starts[2 * size_t(keyHash >> (64 - index.startBits))];
         known = sameKey(set[0], key) ? &set[0] : sameKey(set[1], key) ? &set[1] : nullptr;
