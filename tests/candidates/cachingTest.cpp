@@ -2078,7 +2078,7 @@ TEST_F(MatchCaching, ManyLevelsGiveThePlainLoopsFirstMatch)
     static const char* const ranges[] = {
         "WALL_1*",        "wall_2?",      "Wall_3,WALL_X1*", " wall_4 , Wall_5* ", "300-310", "*",
         "Wall_1[0-4]",    "Z\xF6ne*",     "W*1",             "WALL_X",             "",        "Wall_6*,,wall_7",
-        "Level 1*",       "WALL_X3*,307", "wall_x|Wall_8*",  "_W*",
+        "Level 1*",       "WALL_X3*,307", "wall_x|Wall_8*",  "_W*",                "Wall_1,WALL_1*", "WALL_X1,Wall_10",
     };
     const size_t kRanges = sizeof ranges / sizeof *ranges;
     foresttest::Forest local;
@@ -2155,6 +2155,87 @@ TEST_F(MatchCaching, ManyLevelsGiveThePlainLoopsFirstMatch)
                                         << read[i % read.size()]->cLevelNameA << (i < read.size() ? "" : ", ranges");
     }
     EXPECT_GT(matched, read.size() / 4);
+    EXPECT_LT(matched, plain.size());
+}
+
+/* Level names of 15, 16 and 17 bytes, and hundreds of one length that agree in their first
+   24: each element's list is its own level's, met in turn and again, and its first match
+   that of a plain loop with nothing kept. */
+TEST_F(MatchCaching, LongLevelNamesAlikeInTheirFirstBytesFindTheirOwnLists)
+{
+    DgnModelRefP             model = mdlModelRef_getActive();
+    std::vector<std::string> names = {"ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPR"};
+    for (int i = 0; i < 300; ++i)
+        names.push_back("Road_Centerline_Existing_" + std::to_string(1000 + i));
+    std::vector<LevelId> levels;
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        LevelId id = 0;
+        ASSERT_EQ(SUCCESS, mdlLevel_create(model, std::wstring(names[i].begin(), names[i].end()).c_str(),
+                                           UInt32(700 + i), &id));
+        levels.push_back(id);
+    }
+    foresttest::Forest      local;
+    QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(local.table("LONG"), "Group");
+    auto                    dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        QXLIB_SYMBOLOGYDIALOG& f = *dialog;
+        std::memset(&f, 0, sizeof f);
+        std::snprintf(f.cNameA, sizeof f.cNameA, "L%zu", i);
+        f.iType = QXFEATURE_TYPE_Linear;
+        f.required.iElementType = LINE_ELM;
+        f.checks.iElmTypes[LINE_ELM] = 1;
+        f.checks.iLevel = f.checks.iColour = 1;
+        std::snprintf(f.required.cLevelNameA, sizeof f.required.cLevelNameA, "%s", names[i].c_str());
+        f.required.iColour = UInt32(i % 2);
+        foresttest::Forest::add(group, "")->dialog = f;
+    }
+    local.renumber();
+    for (size_t i = 0; i < 2 * names.size(); ++i)
+    {
+        const double x = 20.0 * double(i % 100), y = 20.0 * double(i / 100);
+        DPoint3d     pts[2] = {{x, 500 + y, 0}, {x + 10, 500 + y, 0}};
+        LevelId      level = levels[i % levels.size()];
+        UInt32       colour = UInt32(i / names.size());
+        MSElement    el;
+        ASSERT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts));
+        mdlElement_setProperties(&el, &level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        mdlElement_setSymbology(&el, &colour, nullptr, nullptr);
+        ASSERT_NE(0u, mdlElement_addByModelRef(&el, model));
+    }
+    Records read;
+    readDrawing(model, read);
+    const auto firstMatches = [&](bool indexed) {
+        comSymb_setMatchCaching(indexed);
+        std::optional<ComSymbForestScope> forestScope;
+        std::optional<ComSymbScanScope>   scanScope;
+        if (indexed)
+        {
+            forestScope.emplace();
+            scanScope.emplace(local.head);
+        }
+        std::vector<std::string> out;
+        for (int pass = 0; pass < 2; ++pass)
+            for (const auto& r : read)
+            {
+                ComSymbElementScope     scope;
+                QXLIB_SYMBOLOGYFEATURE* hit = qxSymb_findMatchingFeatureExt(local.head, r.get(), pass != 0, false,
+                                                                            1.0, 0.0, 1.0, false, nullptr, model);
+                out.push_back(hit ? hit->dialog.cNameA : "");
+            }
+        comSymb_setMatchCaching(true);
+        return out;
+    };
+    const std::vector<std::string> plain = firstMatches(false), indexed = firstMatches(true);
+    ASSERT_EQ(plain.size(), indexed.size());
+    size_t matched = 0;
+    for (size_t i = 0; i < plain.size(); ++i)
+    {
+        matched += !plain[i].empty();
+        EXPECT_EQ(plain[i], indexed[i]) << "element " << i % read.size() << " on " << read[i % read.size()]->cLevelNameA;
+    }
+    EXPECT_GE(matched, 2 * names.size());   /* each line drawn here matches in each pass */
     EXPECT_LT(matched, plain.size());
 }
 

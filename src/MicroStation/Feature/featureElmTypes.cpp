@@ -3,6 +3,7 @@
 #include "featureElmTypes.h"
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <bitset>
 #include <cassert>
 #include <cstddef>
@@ -492,6 +493,16 @@ struct LevelKeyHash
 struct LevelFilter
 {
     static constexpr UInt32 kNoLink = ~UInt32(0);
+    /* what a link's key tells of a level that has it: the required name (passes), a range
+       member NAME* that the level starts with (passes), or a member NAME (passes when the
+       whole level is NAME, else the feature is asked) */
+    enum LinkKind : UInt8 { kName, kStarred, kWhole };
+    struct Link
+    {
+        UInt32   position;
+        UInt32   before;   /* the link before it, or kNoLink */
+        LinkKind kind;
+    };
     bool                                     built = false;
     std::vector<UInt32>                      always;
     /* by name or prefix, the last of its positions in links: a drawing of a thousand levels
@@ -499,10 +510,11 @@ struct LevelFilter
        each */
     std::unordered_map<std::string, UInt32> byName;
     std::unordered_map<std::string, UInt32> byRangePrefix;
-    std::vector<std::pair<UInt32, UInt32>>  links;   /* a position and the link before it */
+    std::vector<Link>                       links;
     size_t                                  longestPrefix = 0;
     std::bitset<256>                        prefixLengths;   /* those byRangePrefix holds */
-    std::vector<UInt32>                     maybe;           /* reused from level to level */
+    /* reused from level to level: a position twice, plus one when its link says it passes */
+    std::vector<UInt32>                     maybe;
     std::string                             probe;
 };
 
@@ -541,7 +553,11 @@ struct alignas(64) RecentList
     DgnModelRefP                  model = nullptr;
     LevelList*                    list = nullptr;
     int                           key = -1;   /* the type twice, plus 1 with ranges; -1 for none */
-    std::string                   level;
+    UInt32                        length = 0;   /* of the level name */
+    /* a name of up to 16 bytes, zero-padded, compared a word at a time; a longer one is
+       the list's own key in the maps, which stays where it is while the list does */
+    UInt64             words[2] = {0, 0};
+    const std::string* level = nullptr;
 };
 static_assert(sizeof(RecentList) == 64, "a recent list fills one cache line");
 
@@ -708,23 +724,52 @@ struct ForestIndex
     }
 };
 
-/* The set of a recent list. The level name is taken eight bytes at a time (a byte at a
-   time, each step waiting on the last multiplication, cost more than the rest of the
-   search); bytes past its length, which may hold anything, are masked off. level is a
-   field of fieldBytes bytes. */
+/* A level name field's length and its first 16 bytes, zero-padded, read a word at a time
+   (a call to find the terminator in a field of a kilobyte cost more than the lookup it
+   serves); words past a terminator are read only when the name is longer. */
+size_t nameLength(const char* field, size_t fieldBytes, UInt64 (&words)[2])
+{
+    static_assert(sizeof(QXLIB_ELEMENTSYMBOLOGY::cLevelNameA) > 16);
+    constexpr UInt64 ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        UInt64 w;
+        std::memcpy(&w, field + 8 * i, 8);
+        /* little-endian: the lowest zero byte ends the text; the bytes past it are cleared */
+        if (const UInt64 zeros = (w - ones) & ~w & highs)
+        {
+            words[i] = w & (((zeros & -zeros) - 1) >> 7);
+            if (i == 0)
+                words[1] = 0;
+            return 8 * i + size_t(std::countr_zero(zeros)) / 8;
+        }
+        words[i] = w;
+    }
+    return 16 + strnlen(field + 16, fieldBytes - 16);
+}
+
+/* The set of a recent list: of the name's words (n bytes; words its first 16, zero-padded),
+   eight bytes at a time (a byte at a time, each step waiting on the last multiplication,
+   cost more than the rest of the search); bytes past its length, which may hold anything,
+   are masked off. level is a field of fieldBytes bytes. */
 size_t recentSet(const QXLIB_SYMBOLOGYFEATURE* first, int type, bool useRanges, DgnModelRefP model,
-                  const char* level, size_t n, size_t fieldBytes)
+                  const char* level, size_t n, size_t fieldBytes, const UInt64 (&words)[2])
 {
     uint64_t h = 1469598103934665603u ^ n;
     for (size_t i = 0; i < n; i += 8)
     {
         uint64_t word = 0;
-        if (i + 8 <= fieldBytes)
-            std::memcpy(&word, level + i, 8);
+        if (i < 16)
+            word = words[i / 8];
         else
-            std::memcpy(&word, level + i, n - i);
-        if (n - i < 8)
-            word &= (uint64_t(1) << (8 * (n - i))) - 1;   /* little-endian: the first bytes */
+        {
+            if (i + 8 <= fieldBytes)
+                std::memcpy(&word, level + i, 8);
+            else
+                std::memcpy(&word, level + i, n - i);
+            if (n - i < 8)
+                word &= (uint64_t(1) << (8 * (n - i))) - 1;   /* little-endian: the first bytes */
+        }
         h = (h ^ word) * 0x9E3779B97F4A7C15u;
         h ^= h >> 29;
     }
@@ -797,19 +842,23 @@ void buildLevelFilter(LevelFilter& filter, const FeatureList& all, bool useRange
             filter.always.push_back(k);
             continue;
         }
-        const auto link = [&filter, k](UInt32& last) {
-            if (last == LevelFilter::kNoLink || filter.links[last].first != k)
+        const auto link = [&filter, k](UInt32& last, LevelFilter::LinkKind kind) {
+            if (last == LevelFilter::kNoLink || filter.links[last].position != k || filter.links[last].kind != kind)
             {
-                filter.links.emplace_back(k, last);
+                filter.links.push_back({k, last, kind});
                 last = UInt32(filter.links.size() - 1);
             }
         };
-        link(filter.byName.try_emplace(key, LevelFilter::kNoLink).first->second);
+        link(filter.byName.try_emplace(key, LevelFilter::kNoLink).first->second, LevelFilter::kName);
         if (!useRanges || !d.checks.iLevelRange)
             continue;
-        for (const std::string& p : prefixes)
+        for (std::string& p : prefixes)
         {
-            link(filter.byRangePrefix.try_emplace(p, LevelFilter::kNoLink).first->second);
+            const bool starred = p.back() == '*';
+            if (starred)
+                p.pop_back();
+            link(filter.byRangePrefix.try_emplace(p, LevelFilter::kNoLink).first->second,
+                 starred ? LevelFilter::kStarred : LevelFilter::kWhole);
             filter.longestPrefix = std::max(filter.longestPrefix, p.size());
             filter.prefixLengths.set(p.size());
         }
@@ -837,23 +886,34 @@ void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBO
     if (!filter.built)
         buildLevelFilter(filter, t.all, useRanges);
     std::vector<UInt32>& maybe = filter.maybe;
-    maybe.assign(filter.always.begin(), filter.always.end());
-    const auto add = [&](const auto& map, const std::string& key) {
+    maybe.clear();
+    for (UInt32 k : filter.always)
+        maybe.push_back(2 * k);
+    /* a link that says the feature passes spares asking it: the name is its required one
+       (case aside), or the range has a member the tested name starts with or is */
+    const auto add = [&](const auto& map, const std::string& key, bool whole) {
         if (auto it = map.find(key); it != map.end())
-            for (UInt32 at = it->second; at != LevelFilter::kNoLink; at = filter.links[at].second)
-                maybe.push_back(filter.links[at].first);
+            for (UInt32 at = it->second; at != LevelFilter::kNoLink; at = filter.links[at].before)
+            {
+                const LevelFilter::Link& l = filter.links[at];
+                maybe.push_back(2 * l.position + (l.kind != LevelFilter::kWhole || whole ? 1 : 0));
+            }
     };
-    add(filter.byName, name);
+    add(filter.byName, name, true);
     if (useRanges)
         for (size_t n = 1; n <= std::min(tested.size(), filter.longestPrefix); ++n)
             if (filter.prefixLengths.test(n))
-                add(filter.byRangePrefix, filter.probe.assign(tested, 0, n));
+                add(filter.byRangePrefix, filter.probe.assign(tested, 0, n), n == tested.size());
     std::sort(maybe.begin(), maybe.end());
-    maybe.erase(std::unique(maybe.begin(), maybe.end()), maybe.end());
     out.reserve(maybe.size());   /* one allocation, not one per doubling */
-    for (UInt32 k : maybe)
-        if (comSymb_admitsLevel(&t.all[k].feature->dialog, element, useRanges, model))
+    for (size_t i = 0; i < maybe.size(); ++i)
+    {
+        const UInt32 k = maybe[i] / 2;
+        while (i + 1 < maybe.size() && maybe[i + 1] / 2 == k)
+            ++i;   /* the last of a position's entries says it passes if any does */
+        if ((maybe[i] & 1) || comSymb_admitsLevel(&t.all[k].feature->dialog, element, useRanges, model))
             out.push_back(t.all[k]);
+    }
 }
 
 /* The list of the type and level made or found in the maps, and kept as the recent one
@@ -896,7 +956,8 @@ void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBO
     recent.first = first;
     recent.key = type * 2 + (useRanges ? 1 : 0);
     recent.model = model;
-    recent.level.assign(name, n);
+    recent.length = UInt32(n);
+    recent.level = &levelIt->first.name;
     recent.list = &list;
     return list;
 }
@@ -910,20 +971,29 @@ LevelList* indexedList(QXLIB_SYMBOLOGYFEATURE* first, const QXLIB_ELEMENTSYMBOLO
     if (index.depth == 0 || !comSymb_isMatchCaching())
         return nullptr;
     const char*  name = element->cLevelNameA;
-    const size_t n = strnlen(name, sizeof element->cLevelNameA);
+    UInt64       words[2];
+    const size_t n = nameLength(name, sizeof element->cLevelNameA, words);
     const int    type = element->iElementType;
     const int    key = type * 2 + (useRanges ? 1 : 0);
-    RecentList*  set = &index.recent[2 * recentSet(first, type, useRanges, model, name, n, sizeof element->cLevelNameA)];
-    const auto   holds = [&](const RecentList& r) {
-        return r.key == key && r.first == first && r.model == model && r.level.size() == n &&
-               std::memcmp(r.level.data(), name, n) == 0;
+    RecentList*  set =
+        &index.recent[2 * recentSet(first, type, useRanges, model, name, n, sizeof element->cLevelNameA, words)];
+    const auto holds = [&](const RecentList& r) {
+        return r.key == key && r.first == first && r.model == model && r.length == n && r.words[0] == words[0] &&
+               r.words[1] == words[1] && (n <= 16 || std::memcmp(r.level->data(), name, n) == 0);
     };
     if (holds(set[0]))
         return set[0].list;
     if (holds(set[1]))
-        return set[1].list;
-    std::swap(set[0], set[1]);   /* the older goes, the new one comes in front */
-    return &listOf(set[0], first, element, n, useRanges, model);
+    {
+        std::swap(set[0], set[1]);
+        return set[0].list;
+    }
+    /* the new one takes the second place: levels that come round in turn, three to a set,
+       then leave the first one standing instead of each pushing out the next */
+    RecentList& recent = set[0].key < 0 ? set[0] : set[1];
+    recent.words[0] = words[0];
+    recent.words[1] = words[1];
+    return &listOf(recent, first, element, n, useRanges, model);
 }
 
 /* A name field's text, zero-padded, into kNameBytes; false when it is longer. The field
