@@ -11,6 +11,7 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 #include "comSymbMatch.h"
@@ -594,6 +595,14 @@ struct alignas(64) KnownStart
 static_assert(sizeof(KnownStart) == 64 && offsetof(KnownStart, digest) == 8,
               "a known start fills one cache line, its key in the first six words");
 constexpr size_t kStartKeyWords = offsetof(KnownStart, feature) / 8;
+static_assert(std::is_trivially_copyable_v<KnownStart>);
+
+/* An element's start key as the words in front of a known start: made and compared in
+   whole words, and put in a known start only when one is kept. */
+struct StartKey
+{
+    UInt64 words[kStartKeyWords];
+};
 
 /* The forest indexed from where a search starts, by element type. */
 struct ForestIndex
@@ -989,7 +998,7 @@ LevelList* indexedList(QXLIB_SYMBOLOGYFEATURE* first, const QXLIB_ELEMENTSYMBOLO
 
 /* A name field's text, zero-padded, into kNameBytes; false when it is longer. The field
    holds more than that, so it is read a word at a time. */
-bool nameWords(UInt64 (&out)[KnownStart::kNameBytes / 8], const char* field)
+bool nameWords(UInt64* out, const char* field)
 {
     static_assert(KnownStart::kNameBytes == 16, "two words a name");
     constexpr UInt64 ones = 0x0101010101010101u, highs = 0x8080808080808080u;
@@ -1016,16 +1025,21 @@ bool nameWords(UInt64 (&out)[KnownStart::kNameBytes / 8], const char* field)
 
 /* The element's start key in the context; false when it has none (a name too long, a long
    numbered style, a type past the key's). */
-bool makeStartKey(KnownStart& key, UInt32 context, const QXLIB_ELEMENTSYMBOLOGY* element, bool gfxCell)
+bool makeStartKey(StartKey& key, UInt32 context, const QXLIB_ELEMENTSYMBOLOGY* element, bool gfxCell)
 {
     static_assert(sizeof element->cLevelNameA > KnownStart::kNameBytes &&
                   sizeof element->cCellNameA > KnownStart::kNameBytes);
+    static_assert(offsetof(KnownStart, level) == 24 && offsetof(KnownStart, cell) == 40);
     if (element->iElementType < 0 || element->iElementType > 0xFF)
         return false;
-    key.context = context;
-    key.type = UInt8(element->iElementType);
-    return nameWords(key.level, element->cLevelNameA) && nameWords(key.cell, element->cCellNameA) &&
-           comSymb_makeDigestKey(&key.digest, element, gfxCell);
+    /* the context and the type; a known start's flags and position there are none of the key */
+    key.words[0] = UInt64(context) | UInt64(element->iElementType) << 32;
+    ComSymbDigestKey digest;
+    const bool       held = nameWords(&key.words[3], element->cLevelNameA) &&
+                      nameWords(&key.words[5], element->cCellNameA) &&
+                      comSymb_makeDigestKey(&digest, element, gfxCell, gSettings.config.bCheckRgbColourMatch);
+    std::memcpy(&key.words[1], &digest, sizeof digest);
+    return held;
 }
 
 UInt64 keyWord(const KnownStart& key, size_t i)
@@ -1036,15 +1050,28 @@ UInt64 keyWord(const KnownStart& key, size_t i)
 }
 
 /* each word by its own odd multiplier, so that the products do not wait on one another */
-UInt64 startHash(const KnownStart& key)
+UInt64 hashWords(const UInt64 (&words)[kStartKeyWords])
 {
     static constexpr UInt64 kOdd[kStartKeyWords] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
                                                     0xD6E8FEB86659FD93u, 0xFF51AFD7ED558CCDu, 0xC4CEB9FE1A85EC53u};
     UInt64 h = 0;
     for (size_t i = 0; i < kStartKeyWords; ++i)
-        h ^= keyWord(key, i) * kOdd[i];
+        h ^= words[i] * kOdd[i];
     h ^= h >> 31;
     return h * 0x9E3779B97F4A7C15u;
+}
+
+UInt64 startHash(const StartKey& key)
+{
+    return hashWords(key.words);
+}
+
+UInt64 startHash(const KnownStart& key)
+{
+    UInt64 words[kStartKeyWords];
+    for (size_t i = 0; i < kStartKeyWords; ++i)
+        words[i] = keyWord(key, i);
+    return hashWords(words);
 }
 
 /* the set by the hash's top bits */
@@ -1091,11 +1118,11 @@ KnownStart* ForestIndex::keepStart(const KnownStart& key, UInt64 hash)
     return set;
 }
 
-bool sameKey(const KnownStart& a, const KnownStart& b)
+bool sameKey(const KnownStart& a, const StartKey& b)
 {
     UInt64 differ = 0;
     for (size_t i = 0; i < kStartKeyWords; ++i)
-        differ |= keyWord(a, i) ^ keyWord(b, i);
+        differ |= keyWord(a, i) ^ b.words[i];
     return differ == 0;
 }
 
@@ -1226,13 +1253,13 @@ bool comSymb_firstMatchMayCompareCellChecksums(QXLIB_SYMBOLOGYFEATURE* first, co
 
 namespace {
 /* The search past a known start: its list made and its start kept when not known (known
-   null; key and its keyHash valid when keyed), the start compared, then the features after
-   it. */
+   null; startKey and its keyHash valid when keyed), the start compared, then the features
+   after it. */
 [[gnu::noinline]] QXLIB_SYMBOLOGYFEATURE* searchOnward(ForestIndex& index, QXLIB_SYMBOLOGYFEATURE* first,
                                                      const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
                                                      bool gfxCell, double atScale, double toleranceUors,
                                                      double errorScale, const wchar_t* scales, DgnModelRefP model,
-                                                     KnownStart& key, UInt64 keyHash, bool keyed,
+                                                     const StartKey& startKey, UInt64 keyHash, bool keyed,
                                                      KnownStart* known)
 {
     ComSymbElementScope scope;   /* the element's level is resolved once for the whole walk */
@@ -1247,6 +1274,8 @@ namespace {
     {
         if (!known)
         {
+            KnownStart key;
+            std::memcpy(&key, startKey.words, sizeof startKey.words);
             list = indexedList(first, element, useRanges, model);
             ComSymbDigestAnswer answer = ComSymbDigestAnswer::Differs;
             int                 cellName = -1;
@@ -1336,7 +1365,7 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
        level: feature_matchBySymbology without asking those again. An element whose start is
        known and needs no comparison is answered from its cache line alone. */
     const bool  gfxCell = feature_isGfxCell(element);
-    KnownStart  key;
+    StartKey    key;
     KnownStart* known = nullptr;
     UInt64      keyHash = 0;
     const bool  keyed =

@@ -1210,31 +1210,16 @@ bool comSymb_digestMayMatch(ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMBOLOGY*
     return comSymb_digestAnswer(d, element, useRanges, gfxCell) != ComSymbDigestAnswer::Differs;
 }
 
-/* the digest key's flags, and its mark for a style text other than a number */
-constexpr UInt8 kKeyOpen = 1, kKeyGfxCell = 2, kKeyRgbSwitch = 4;
-constexpr char  kKeyOtherStyle = '\x7F';
-
-bool comSymb_makeDigestKey(ComSymbDigestKey* out, const QXLIB_ELEMENTSYMBOLOGY* element, bool gfxCell)
+bool comSymb_longStyleKeyWord(UInt64* word, const char* style, size_t bytes)
 {
-    *out = ComSymbDigestKey{};
-    out->colour = element->iColour;
-    out->weight = element->iWeight;
-    std::memcpy(out->rgb, element->rgbColour, sizeof out->rgb);
-    out->flags = UInt8((element->bOpen ? kKeyOpen : 0) | (gfxCell ? kKeyGfxCell : 0) |
-                       (gSettings.config.bCheckRgbColourMatch ? kKeyRgbSwitch : 0));
-    /* a digest reads a style text only as a number of up to three digits, or as another text */
-    const char* own = element->cLineStyleA;
-    if (!isStyleNumber(own, sizeof element->cLineStyleA))
+    if (!isStyleNumber(style, bytes))
     {
-        out->style[0] = kKeyOtherStyle;
+        *word = UInt8(kComSymbKeyOtherStyle);
         return true;
     }
-    for (size_t i = 0; i < sizeof out->style; ++i)
-    {
-        if (!own[i])
-            return true;
-        out->style[i] = own[i];
-    }
+    UInt32 digits;
+    std::memcpy(&digits, style, 4);
+    *word = digits;
     return false;
 }
 
@@ -1242,7 +1227,8 @@ bool comSymb_digestKeyDecides(const ComSymbMatchDigest& d, const ComSymbDigestKe
 {
     /* a graphic cell is exempt from the colour, weight and style of a cell feature; else
        the style check reads the whole text, which a key holds only when a number */
-    return d.cellByName && (!d.styleChecked || (key.flags & kKeyGfxCell) || key.style[0] != kKeyOtherStyle);
+    return d.cellByName &&
+           (!d.styleChecked || (key.flags & kComSymbKeyGfxCell) || key.style[0] != kComSymbKeyOtherStyle);
 }
 
 int comSymb_cellNameOutcome(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element)
