@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -344,30 +345,32 @@ template <size_t... T> inline void putTexts(const unsigned char* bytes, char* bu
    keys for records equal but for their place and the bytes after their texts, which no
    comparison or row reads. Every stop's record is keyed: only its plain words are looked
    at one by one. */
-void packStopKey(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
+constexpr size_t kStopKeyMax = 8 * kKeyMasks + sizeof(QXLIB_ELEMENTSYMBOLOGY) + std::size(kTexts);
+
+/* Writes the key into out (kStopKeyMax bytes) and returns its length. */
+size_t packStopKey(const QXLIB_ELEMENTSYMBOLOGY& record, char* out)
 {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
-    static char          buffer[8 * kKeyMasks + sizeof(QXLIB_ELEMENTSYMBOLOGY) + std::size(kTexts)];
     UInt64               masks[kKeyMasks] = {};
     markGroups(bytes, masks, std::make_index_sequence<kKeyLayout.groupCount>());
-    std::memcpy(buffer, masks, sizeof masks);
+    std::memcpy(out, masks, sizeof masks);
     size_t length = sizeof masks;
     for (size_t m = 0; m < kKeyMasks; ++m)
         for (UInt64 bits = masks[m]; bits; bits &= bits - 1)
         {
             const size_t w = kKeyLayout.plain[64 * m + size_t(__builtin_ctzll(bits))];
-            std::memcpy(buffer + length, bytes + 8 * w, 8);
+            std::memcpy(out + length, bytes + 8 * w, 8);
             length += 8;
         }
-    putTexts(bytes, buffer, length, std::make_index_sequence<std::size(kTexts)>());
-    out.assign(buffer, length);
+    putTexts(bytes, out, length, std::make_index_sequence<std::size(kTexts)>());
+    return length;
 }
 
 /* Zeroes the words of the record that its key (packStopKey) holds, and its place. */
-void zeroByStopKey(const std::string& key, QXLIB_ELEMENTSYMBOLOGY& record)
+void zeroByStopKey(const char* key, size_t length, QXLIB_ELEMENTSYMBOLOGY& record)
 {
     unsigned char* bytes = reinterpret_cast<unsigned char*>(&record);
-    const char*    in = key.data();
+    const char*    in = key;
     UInt64         masks[kKeyMasks];
     std::memcpy(masks, in, sizeof masks);
     in += sizeof masks;
@@ -384,7 +387,8 @@ void zeroByStopKey(const std::string& key, QXLIB_ELEMENTSYMBOLOGY& record)
             std::memset(bytes + 8 * t.from, 0, 8 * n);
         in += 8 * n;
     }
-    assert(in == key.data() + key.size());
+    assert(in == key + length);
+    (void)length;
 }
 
 /* Calls run(at, bytes, n) for each literal run of a packed record, in order. */
@@ -471,35 +475,6 @@ struct PackedHash
     size_t operator()(const std::string& packed) const { return (*this)(std::string_view(packed)); }
 };
 
-/* A stop's key with its hash, worked out once for every memo that looks it up. */
-struct StopKeyView
-{
-    std::string_view bytes;
-    size_t           hash;
-};
-struct StopKey
-{
-    std::string bytes;
-    size_t      hash;
-    explicit StopKey(const StopKeyView& view) : bytes(view.bytes), hash(view.hash) {}
-};
-struct StopKeyHash
-{
-    using is_transparent = void;
-    size_t operator()(const StopKey& key) const { return key.hash; }
-    size_t operator()(const StopKeyView& key) const { return key.hash; }
-};
-struct StopKeyEqual
-{
-    using is_transparent = void;
-    static std::string_view bytesOf(const StopKey& key) { return key.bytes; }
-    static std::string_view bytesOf(const StopKeyView& key) { return key.bytes; }
-    template <class A, class B> bool operator()(const A& a, const B& b) const
-    {
-        return a.hash == b.hash && bytesOf(a) == bytesOf(b);
-    }
-};
-template <class Value> using StopKeyMap = std::unordered_map<StopKey, Value, StopKeyHash, StopKeyEqual>;
 
 } // namespace
 
@@ -781,31 +756,92 @@ struct KeyMemo
     const REPORT_PackedSymbology* made = nullptr;
 };
 
+/* The keys met and their memos, in one flat table: a stop's lookup touches its slot and
+   then the kept key with its memo beside it, which lie together in large blocks, instead
+   of chasing nodes over the heap. A kept memo stays where it is until the table is
+   cleared. */
 struct StopMemos
 {
-    StopKeyMap<KeyMemo>     byKey;
     static constexpr size_t kMax = 4096;
+    static constexpr size_t kSlots = 2 * kMax;   /* a power of two, at most half full */
 
     StopMemos() = default;
     StopMemos(const StopMemos&) = delete;
     StopMemos& operator=(const StopMemos&) = delete;
     ~StopMemos() { clear(); }
 
-    KeyMemo& of(const StopKeyView& key)
+    /* the memo of the key (length bytes) whose hash is given; a new one when not kept */
+    KeyMemo& of(const char* key, size_t length, UInt64 hash)
     {
-        auto it = byKey.find(key);
-        if (it != byKey.end())
-            return it->second;
-        if (byKey.size() >= kMax)
+        size_t at = size_t(hash) & (kSlots - 1);
+        for (; slots[at].kept; at = (at + 1) & (kSlots - 1))
+        {
+            Kept* kept = slots[at].kept;
+            if (slots[at].hash == hash && kept->length == length && std::memcmp(kept + 1, key, length) == 0)
+                return kept->memo;
+        }
+        if (count >= kMax)
+        {
             clear();
-        return byKey.emplace(StopKey(key), KeyMemo{}).first->second;
+            at = size_t(hash) & (kSlots - 1);
+            while (slots[at].kept)
+                at = (at + 1) & (kSlots - 1);
+        }
+        Kept* kept = place(length);
+        std::memcpy(kept + 1, key, length);
+        slots[at] = {hash, kept};
+        ++count;
+        return kept->memo;
     }
     void clear()
     {
-        for (auto& kept : byKey)
-            releasePacked(kept.second.made);
-        byKey.clear();
+        for (Slot& slot : slots)
+            if (slot.kept)
+            {
+                releasePacked(slot.kept->memo.made);
+                slot = Slot{};
+            }
+        count = 0;
+        block = 0;
+        used = 0;
     }
+
+private:
+    /* a kept key's memo, followed by the key's bytes */
+    struct Kept
+    {
+        KeyMemo memo;
+        size_t  length;
+    };
+    static_assert(sizeof(Kept) % 8 == 0 && alignof(Kept) <= 8, "kept keys lie on words");
+    struct Slot
+    {
+        UInt64 hash = 0;
+        Kept*  kept = nullptr;
+    };
+    static constexpr size_t kBlockWords = 32768;
+    static_assert(kBlockWords * 8 >= sizeof(Kept) + kStopKeyMax, "a block holds the longest key");
+
+    /* room for a memo and its key of length bytes, from the blocks the table holds */
+    Kept* place(size_t length)
+    {
+        const size_t words = (sizeof(Kept) + length + 7) / 8;
+        if (block < blocks.size() && used + words > kBlockWords)
+        {
+            ++block;
+            used = 0;
+        }
+        if (block == blocks.size())
+            blocks.push_back(std::make_unique<UInt64[]>(kBlockWords));
+        Kept* kept = new (blocks[block].get() + used) Kept{KeyMemo{}, length};
+        used += words;
+        return kept;
+    }
+
+    std::vector<Slot>                      slots = std::vector<Slot>(kSlots);
+    size_t                                 count = 0;
+    std::vector<std::unique_ptr<UInt64[]>> blocks;
+    size_t                                 block = 0, used = 0;   /* where the next key goes */
 };
 
 /* report_addFeatureToList; tail (may be null) keeps the list's last node between calls,
@@ -1029,8 +1065,10 @@ struct Tally
         keyMemo = nullptr;
         if (!record)
             return;
-        packStopKey(*record, key);
-        keyMemo = &memos.of(StopKeyView{key, PackedHash{}(key)});
+        if (!key)
+            key = std::make_unique<char[]>(kStopKeyMax);
+        keyLength = packStopKey(*record, key.get());
+        keyMemo = &memos.of(key.get(), keyLength, PackedHash{}(std::string_view(key.get(), keyLength)));
     }
     /* Zeroes the record keyed last, unchanged since, by the words its key holds and its
        place: a whole clear of the record costs more than the words set. False (nothing
@@ -1039,14 +1077,15 @@ struct Tally
     {
         if (!record || record != keyed)
             return false;
-        zeroByStopKey(key, *record);
+        zeroByStopKey(key.get(), keyLength, *record);
         REPORT_ElementPlace none{};
         placeInto(none, *record);
         keyed = nullptr;
         assert(allZero(*record));
         return true;
     }
-    mutable std::string                   key;
+    mutable std::unique_ptr<char[]>       key;   /* kStopKeyMax bytes */
+    mutable size_t                        keyLength = 0;
     mutable KeyMemo*                      keyMemo = nullptr;   /* the memo of the key */
     mutable const QXLIB_ELEMENTSYMBOLOGY* keyed = nullptr;
 
