@@ -748,9 +748,18 @@ struct EntryIndex
    making the entry's feature neither reads nor changes the place, so an element alike
    another but for its place packs as that one did. For one scan, whose settings hold; at
    its bound every key is forgotten and found again. */
+/* A feature's full path name and description as its entries show them. */
+struct Described
+{
+    const QXLIB_SYMBOLOGYFEATURE* feature;
+    std::string                   name;
+    std::wstring                  description;
+};
+
 struct KeyMemo
 {
     QXLIB_SYMBOLOGYFEATURE*       match = nullptr;
+    const Described*              described = nullptr;   /* the last feature the key's elements matched */
     bool                          matched = false;
     EntryIndex::Seen              seen[3];   /* by list */
     const REPORT_PackedSymbology* made = nullptr;
@@ -1044,19 +1053,27 @@ struct Tally
         if (passed)
             ++*passed;
     }
-    /* describeFeature once per feature of the scan: the forest does not change during it */
-    void describe(const QXLIB_SYMBOLOGYFEATURE* feature, char* name, WChar* description) const
+    /* describeFeature once per feature of the scan (the forest does not change during it),
+       its texts shared by reference by every stop it describes; the key of the record keyed
+       last keeps the last it was asked for */
+    const Described& describe(const QXLIB_SYMBOLOGYFEATURE* feature) const
     {
+        if (keyMemo && keyMemo->described && keyMemo->described->feature == feature)
+            return *keyMemo->described;
         auto it = described.find(feature);
         if (it == described.end())
         {
+            char  name[REPORT_LIST_NAME_SIZE];
+            WChar description[REPORT_LIST_TEXT_SIZE];
             describeFeature(feature, name, description);
-            it = described.emplace(feature, std::make_pair(std::string(name), std::wstring(description))).first;
+            it = described.emplace(feature, Described{feature, name, description}).first;
         }
-        std::memcpy(name, it->second.first.c_str(), it->second.first.size() + 1);
-        std::memcpy(description, it->second.second.c_str(), (it->second.second.size() + 1) * sizeof(WChar));
+        if (keyMemo)
+            keyMemo->described = &it->second;
+        return it->second;
     }
-    mutable std::unordered_map<const QXLIB_SYMBOLOGYFEATURE*, std::pair<std::string, std::wstring>> described;
+    /* node-based: a Described stays where it is while the scan lasts */
+    mutable std::unordered_map<const QXLIB_SYMBOLOGYFEATURE*, Described> described;
     /* The record of the element the next entries are made of, keyed without its place: the
        scan's memos know it by that, and it is keyed and looked up once for all of them. */
     void keyFor(QXLIB_ELEMENTSYMBOLOGY* record) const
@@ -1134,11 +1151,8 @@ int checkComponent(MSElementDescr* dscr, DgnModelRefP model, MSElementDescr* fir
     QXLIB_ELEMENTSYMBOLOGY& record = sComponentRecord;
     comSymb_readWholeFromElement(dscr, &dscr->el, filePos, model, &record, QXSYMB_READ_ALL);
     const UInt64 id = mdlElement_getID(&dscr->el);
-    /* texts up to their terminator: every stop would clear them whole */
-    char  name[REPORT_LIST_NAME_SIZE];
-    WChar description[REPORT_LIST_TEXT_SIZE];
-    name[0] = 0;
-    description[0] = 0;
+    const char*  name = "";
+    const WChar* description = L"";
     tally->keyFor(&record);
     if (find)
     {
@@ -1147,12 +1161,14 @@ int checkComponent(MSElementDescr* dscr, DgnModelRefP model, MSElementDescr* fir
                 comSymb_getGlobalErrorUors(), errorScale, model, drawingScale))
         {
             tally->countPassed();
-            tally->describe(hit, name, description);
+            const Described& d = tally->describe(hit);
+            name = d.name.c_str();
+            description = d.description.c_str();
         }
         else
         {
             tally->countError();
-            copyName(name, NAME_UNKNOWN_COMPONENT);
+            name = NAME_UNKNOWN_COMPONENT;
             tally->addError(&record, filePos, id, model);
         }
     }
@@ -1363,16 +1379,18 @@ struct ScanRun
         const bool cellLike = cell || type == SHAREDCELL_DEF_ELM || type == SHARED_CELL_ELM;
         const UInt64 id = mdlElement_getID(&row->el);
         /* texts up to their terminator: every stop would clear them whole */
-        char  name[kScanNameSize];
-        WChar description[REPORT_LIST_TEXT_SIZE];
-        name[0] = 0;
-        description[0] = 0;
+        char         made[kScanNameSize];
+        const char*  name = made;
+        const WChar* description = L"";
+        made[0] = 0;
         bool  components = false;
         tally.keyFor(record.get());
         if (QXLIB_SYMBOLOGYFEATURE* hit = firstMatchOfKeyed(symbology))
         {
             tally.countPassed();
-            tally.describe(hit, name, description);
+            const Described& d = tally.describe(hit);
+            name = d.name.c_str();
+            description = d.description.c_str();
             const bool note = (symbology->iCellFlags & QXSYMB_CELL_NOTE) != 0;
             if (orphan && !note)
                 components = whole = true;
@@ -1381,7 +1399,7 @@ struct ScanRun
         }
         else if (orphan)
         {
-            copyName(name, NAME_ORPHAN_CELL);
+            name = NAME_ORPHAN_CELL;
             components = whole = true;
         }
         else if (cell && config.bAllowUnknownConformingCells &&
@@ -1391,21 +1409,21 @@ struct ScanRun
                                              &gSettings.dialog.tools.drawingScale, nullptr, nullptr))
         {
             if (symbology->cCellNameA[0])
-                copyName(name, cellText("Conforming Cell: '", symbology).c_str());
+                copyName(made, cellText("Conforming Cell: '", symbology).c_str());
             else
-                copyName(name, "Conforming Orphan Cell");
+                copyName(made, "Conforming Orphan Cell");
             tally.countPassed();
             whole = true;
         }
         else if (!cell && cellLike && type != SHAREDCELL_DEF_ELM)
         {
-            copyName(name, cellText("Shared Cell: '", symbology).c_str());
+            copyName(made, cellText("Shared Cell: '", symbology).c_str());
             tally.countPassed();
             whole = true;
         }
         else
         {
-            copyName(name, NAME_UNKNOWN);
+            name = NAME_UNKNOWN;
             tally.countError();
             tally.addError(symbology, rowPos, id, model);
         }
