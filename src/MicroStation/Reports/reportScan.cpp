@@ -1687,10 +1687,17 @@ int report_logFeatureFunc(void* member, void* userData)
     }
     /* room for every character in several units of 8-bit T: the texts reach the row whole */
     constexpr size_t kUnits = QX_WIDE_TEXT ? 1 : 4;
-    TChar report[kUnits * 256], designFile[kUnits * 256], name[kUnits * REPORT_LIST_NAME_SIZE],
-        description[kUnits * REPORT_LIST_TEXT_SIZE], secondText[kUnits * REPORT_LIST_TEXT_SIZE];
+    TChar name[kUnits * REPORT_LIST_NAME_SIZE], description[kUnits * REPORT_LIST_TEXT_SIZE],
+        secondText[kUnits * REPORT_LIST_TEXT_SIZE];
+#if QX_WIDE_TEXT
+    /* the context's texts are the rows' own: every row of the list writes them */
+    const TChar* report = context->report;
+    const TChar* designFile = context->designFile;
+#else
+    TChar report[kUnits * 256], designFile[kUnits * 256];
     qxTChar_fromwcs(report, context->report, std::size(report) - 1);
     qxTChar_fromwcs(designFile, context->designFile, std::size(designFile) - 1);
+#endif
     name[0] = description[0] = secondText[0] = 0;
     if (entry->cNameA)
         qxData_textFromCp1252Field(name, std::size(name), entry->cNameA, std::strlen(entry->cNameA) + 1);
@@ -1704,16 +1711,19 @@ int report_logFeatureFunc(void* member, void* userData)
        it holds unpacked (its place aside) are the writer's alone */
     static std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> unpacked = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
     static std::string                             held;
+    static UInt64                                  heldSerial = 0;   /* of the packed symbology held */
     static bool                                    holds = false;
     const QXLIB_ELEMENTSYMBOLOGY*                  symbology = nullptr;
     if (entry->feature)
         symbology = &entry->feature->dialog.required;
     else if (entry->packed)
     {
-        if (!holds || held != entry->packed->bytes)
+        /* a serial names one packed symbology's bytes: no two share one */
+        if (!holds || heldSerial != entry->packed->serial)
         {
             unpackOver(entry->packed->bytes, held, holds, *unpacked);
             held = entry->packed->bytes;
+            heldSerial = entry->packed->serial;
             holds = true;
         }
         placeInto(entry->place, *unpacked);
