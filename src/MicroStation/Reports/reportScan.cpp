@@ -605,6 +605,59 @@ void releaseEntry(void* member)
     std::free(entry->secondText);
 }
 
+/* The entries of a list that only ever takes new ones at its end (the scan's individual
+   errors), in large blocks in the order they join: one allocation for thousands of entries
+   instead of a node and a member for each, and written back in the order they lie. */
+struct EntryBlocks
+{
+    static constexpr size_t kPerBlock = 4096;
+
+    EntryBlocks() = default;
+    EntryBlocks(const EntryBlocks&) = delete;
+    EntryBlocks& operator=(const EntryBlocks&) = delete;
+    ~EntryBlocks() { releaseAll(); }
+
+    size_t size() const { return made; }
+    size_t firstHeld() const { return released; }
+    REPORT_LIST_Entry& at(size_t i) { return blocks[i / kPerBlock][i % kPerBlock]; }
+
+    /* room for a new entry at the end (its fields unset), or null when memory runs out */
+    REPORT_LIST_Entry* append()
+    {
+        if (made == blocks.size() * kPerBlock)
+        {
+            /* its pages are touched only as entries fill them */
+            std::unique_ptr<REPORT_LIST_Entry[]> block(new (std::nothrow) REPORT_LIST_Entry[kPerBlock]);
+            if (!block)
+                return nullptr;
+            blocks.push_back(std::move(block));
+        }
+        REPORT_LIST_Entry* entry = &at(made);
+        ++made;
+        return entry;
+    }
+    /* lets go of the entries before `to`, and of each block they filled */
+    void releaseTo(size_t to)
+    {
+        for (; released < to; ++released)
+        {
+            releaseEntry(&at(released));
+            if ((released + 1) % kPerBlock == 0)
+                blocks[released / kPerBlock].reset();
+        }
+    }
+    void releaseAll()
+    {
+        releaseTo(made);
+        blocks.clear();
+        made = released = 0;
+    }
+
+private:
+    std::vector<std::unique_ptr<REPORT_LIST_Entry[]>> blocks;
+    size_t                                            made = 0, released = 0;
+};
+
 /* the feature an entry is made from; an entry of a kind that always adds keeps only its
    symbology, so one record serves them all */
 QXLIB_SYMBOLOGYFEATURE& scratchFeature()
@@ -854,10 +907,12 @@ private:
 };
 
 /* report_addFeatureToList; tail (may be null) keeps the list's last node between calls,
-   index (may be null) the list's entries, kept (may be null) what the stop's key met in
+   blocks (may be null; only for the kinds that always add) holds the new entries instead
+   of the list, which stays empty, index (may be null) the list's entries, kept (may be null) what the stop's key met in
    the list and made (may be null) the packed symbology an individual error's entry made of
    the key. */
-int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex* index, EntryIndex::Seen* kept,
+int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryBlocks* blocks, EntryIndex* index,
+             EntryIndex::Seen* kept,
              const REPORT_PackedSymbology** made, const QXLIB_ELEMENTSYMBOLOGY* symbology, const char* name,
              UInt32 filePos,
              UInt64 elementId, DgnModelRefP model, int count, int kind, bool useScale, double scale,
@@ -912,6 +967,16 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
         last = qxList_getLastSiblingNode(list);
     assert(!last->next);
     const bool grouping = kind != REPORT_TABLE_AllErrors && kind != REPORT_TABLE_MatchList;
+    assert(!blocks || !grouping);
+    /* a new entry at the list's end */
+    auto takeEntry = [&]() -> REPORT_LIST_Entry* {
+        if (blocks)
+            return blocks->append();
+        auto* entry = static_cast<REPORT_LIST_Entry*>(qxList_insertUnfilledAfterMemberIndex(last, 0));
+        if (entry && tail)
+            *tail = last->next;
+        return entry;
+    };
     /* what every new entry keeps of its row besides the symbology */
     auto fillRowFields = [&](REPORT_LIST_Entry* entry) {
         entry->cNameA = heldName(name);
@@ -928,12 +993,9 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
         readPlace(*symbology, place);
         if (*made)
         {
-            REPORT_LIST_Entry* entry =
-                static_cast<REPORT_LIST_Entry*>(qxList_insertUnfilledAfterMemberIndex(last, 0));
+            REPORT_LIST_Entry* entry = takeEntry();
             if (!entry)
                 return QX_ERROR;
-            if (tail)
-                *tail = last->next;
             *entry = REPORT_LIST_Entry{};
             entry->packed = holdPacked(*made);
             entry->place = place;
@@ -946,15 +1008,13 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
                  : &scratchFeature();
     if (!feature)
         return QX_ERROR;
-    REPORT_LIST_Entry* entry = static_cast<REPORT_LIST_Entry*>(qxList_insertUnfilledAfterMemberIndex(last, 0));
+    REPORT_LIST_Entry* entry = takeEntry();
     if (!entry)
     {
         if (grouping)
             std::free(feature);
         return QX_ERROR;
     }
-    if (tail)
-        *tail = last->next;
     /* the entry's feature is only compared and its record shown: no key-in text */
     featureDefine_comparedFeatureFromSymbology(feature, symbology);
     const bool reduce = (kind == REPORT_TABLE_ErrorSummary && summary.error.groupBy.iType == 1) ||
@@ -1034,8 +1094,10 @@ struct Tally
     QXLIB_LINKEDLISTNODE* errorSummary;
     /* each list's last node: appending does not walk the list */
     mutable QXLIB_LINKEDLISTNODE* tails[3] = {nullptr, nullptr, nullptr};
-    mutable int                   sizes[3] = {0, 0, 0};   /* each list's entries: a new one moves its tail */
+    /* each list's entries: a new one moves its tail (the individual errors are errorRows') */
+    mutable int                   sizes[3] = {0, 0, 0};
     mutable EntryIndex            indexes[3];
+    mutable EntryBlocks           errorRows;   /* the individual errors' entries; their list stays empty */
     mutable StopMemos             memos;
     UInt32*               passed;
     int*                  fileErrors;
@@ -1116,7 +1178,8 @@ struct Tally
         const size_t slot = list == features ? 0 : list == allErrors ? 1 : 2;
         KeyMemo*                    memo = record ? keyMemo : nullptr;
         const QXLIB_LINKEDLISTNODE* last = tails[slot];
-        addEntry(list, &tails[slot], &indexes[slot], memo ? &memo->seen[slot] : nullptr, memo ? &memo->made : nullptr,
+        addEntry(list, &tails[slot], list == allErrors ? &errorRows : nullptr, &indexes[slot],
+                 memo ? &memo->seen[slot] : nullptr, memo ? &memo->made : nullptr,
                  record, name, filePos, id, model, 1, kind, scale.UseScale, scale.ActiveScale, description, nullptr);
         if (tails[slot] != last)
             ++sizes[slot];
@@ -1580,14 +1643,16 @@ void fillPeriod(ConformGetNextErrorS& ctx, DgnModelRefP model)
     ctx.periodFlag = joined;
 }
 
-/* Writes one list (kind) of size entries unless the maximum-entries question refuses it.
+/* Writes one list (kind) of size entries unless the maximum-entries question refuses it;
+   with blocks (may be null) the entries are those blocks hold, and the list is empty.
    QX_ERROR after the user aborted the writing, else 0. */
-int writeList(QXLIB_LINKEDLISTNODE* list, int size, int kind, const wchar_t* progress, const WChar* report,
-              const WChar* reportName, const WChar* designFile, DgnModelRefP model, bool graphical)
+int writeList(QXLIB_LINKEDLISTNODE* list, EntryBlocks* blocks, int size, int kind, const wchar_t* progress,
+              const WChar* report, const WChar* reportName, const WChar* designFile, DgnModelRefP model,
+              bool graphical)
 {
     if (!list)
         return 0;
-    assert(size == qxList_getSize(list));
+    assert(blocks ? !list->next && size_t(size) == blocks->size() : size == qxList_getSize(list));
     DICTIONARY_SETTINGS_REPORT& settings = gSettings.dialog.report;
     settings.iNumEntries = size;
     settings.bResetCounter = true;
@@ -1610,15 +1675,24 @@ int writeList(QXLIB_LINKEDLISTNODE* list, int size, int kind, const wchar_t* pro
     sWriterAborted = false;
     /* an entry is let go once its row is written: the rows take the memory the list held
        (the walk stops where a row is refused, as the list's member walk does) */
-    for (QXLIB_LINKEDLISTNODE* node = list->next; node;)
-    {
-        QXLIB_LINKEDLISTNODE* next = node->next;
-        const int             stop = report_logFeatureFunc(node->member, &context);
-        qxList_deleteNode(node, releaseEntry);
-        if (stop)
-            break;
-        node = next;
-    }
+    if (blocks)
+        for (size_t i = blocks->firstHeld(); i < blocks->size();)
+        {
+            const int stop = report_logFeatureFunc(&blocks->at(i), &context);
+            blocks->releaseTo(++i);
+            if (stop)
+                break;
+        }
+    else
+        for (QXLIB_LINKEDLISTNODE* node = list->next; node;)
+        {
+            QXLIB_LINKEDLISTNODE* next = node->next;
+            const int             stop = report_logFeatureFunc(node->member, &context);
+            qxList_deleteNode(node, releaseEntry);
+            if (stop)
+                break;
+            node = next;
+        }
     if (bar)
         qxDialog_statusCloseCompletionBar();
     return sWriterAborted ? QX_ERROR : 0;
@@ -1630,7 +1704,8 @@ int report_addFeatureToList(QXLIB_LINKEDLISTNODE* list, const QXLIB_ELEMENTSYMBO
                             UInt32 filePos, UInt64 elementId, DgnModelRefP model, int count, int kind, bool useScale,
                             double scale, const WChar* description, const WChar* secondText)
 {
-    return addEntry(list, nullptr, nullptr, nullptr, nullptr, symbology, name, filePos, elementId, model, count, kind,
+    return addEntry(list, nullptr, nullptr, nullptr, nullptr, nullptr, symbology, name, filePos, elementId, model,
+                    count, kind,
                     useScale, scale, description, secondText);
 }
 
@@ -1779,6 +1854,7 @@ int report_scanModel(DgnModelRefP model, const TChar* report, const TChar* repor
     const auto destroyLists = [&run] {
         report_destroyList(&run.tally.features);
         report_destroyList(&run.tally.allErrors);
+        run.tally.errorRows.releaseAll();
         report_destroyList(&run.tally.errorSummary);
     };
 
@@ -1884,18 +1960,23 @@ int report_scanModel(DgnModelRefP model, const TChar* report, const TChar* repor
     const struct
     {
         QXLIB_LINKEDLISTNODE* list;
+        EntryBlocks*          blocks;
         int                   size;
         int                   kind;
         const wchar_t*        progress;
     } lists[] = {
-        {run.tally.features, run.tally.sizes[0], REPORT_TABLE_FeatureSummary, L"Writing %d entries to Feature Summary"},
-        {run.tally.allErrors, run.tally.sizes[1], REPORT_TABLE_AllErrors, L"Writing %d entries to Detailed Error Report"},
-        {run.tally.errorSummary, run.tally.sizes[2], REPORT_TABLE_ErrorSummary, L"Writing %d entries to Error Summary"},
+        {run.tally.features, nullptr, run.tally.sizes[0], REPORT_TABLE_FeatureSummary,
+         L"Writing %d entries to Feature Summary"},
+        {run.tally.allErrors, &run.tally.errorRows, int(run.tally.errorRows.size()), REPORT_TABLE_AllErrors,
+         L"Writing %d entries to Detailed Error Report"},
+        {run.tally.errorSummary, nullptr, run.tally.sizes[2], REPORT_TABLE_ErrorSummary,
+         L"Writing %d entries to Error Summary"},
     };
     /* the model's rows are written together under settings that hold */
     const bool textsKept = reportLog_beginSymbologyTexts();
     for (const auto& l : lists)
-        if (writeList(l.list, l.size, l.kind, l.progress, reportWide, nameWide, designFile, model, run.graphical) != 0)
+        if (writeList(l.list, l.blocks, l.size, l.kind, l.progress, reportWide, nameWide, designFile, model,
+                      run.graphical) != 0)
         {
             if (abort)
                 *abort = true;
