@@ -328,11 +328,26 @@ template <size_t T> inline void putText(const unsigned char* bytes, char* buffer
         buffer[length++] = 0;
         return;
     }
-    const size_t end = std::min<size_t>((t.at + strnlen(text, t.size) + 1 + 7) / 8, t.to);
-    const size_t n = end > t.from ? end - t.from : 0;
-    buffer[length++] = char(n);
-    std::memcpy(buffer + length, bytes + 8 * t.from, 8 * n);
-    length += 8 * n;
+    /* a terminator in the bytes before its first whole word: no word of it */
+    for (size_t at = t.at + 1; at < 8 * size_t(t.from); ++at)
+        if (!bytes[at])
+        {
+            buffer[length++] = 0;
+            return;
+        }
+    /* its whole words up to the one that holds its terminator, copied as they are found */
+    char* const count = buffer + length++;
+    size_t      n = 0;
+    while (t.from + n < t.to)
+    {
+        const UInt64 word = wordAt(bytes, t.from + n);
+        std::memcpy(buffer + length, &word, 8);
+        length += 8;
+        ++n;
+        if ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull)   /* a zero byte */
+            break;
+    }
+    *count = char(n);
 }
 template <size_t... T> inline void putTexts(const unsigned char* bytes, char* buffer, size_t& length,
                                             std::index_sequence<T...>)
