@@ -383,20 +383,17 @@ int ovString_replaceWithWildcards(const char* text, char* output, const char* pa
         *output = 0;
     if (!text || !output || !pattern || !templ || !ovString_matchWithWildcards(pattern, text, level, true))
         return OV_ERROR;
-    if (level < 1)
-    {
-        ovString_copyNA(output, templ, static_cast<int>(kReplaceMax));
-        return 0;
-    }
-    if (level != 1)
+    if (level > 1)
         return OV_ERROR;
-    size_t n = 0;
+    std::string built;
     int status = 0;
-    for (const char* c = templ; *c && n < kReplaceMax; ++c)
+    if (level < 1)
+        built = templ;
+    for (const char* c = templ; level == 1 && *c; ++c)
     {
         if (*c != '?' && *c != '*')
         {
-            output[n++] = *c;
+            built += *c;
             continue;
         }
         const char* from;
@@ -406,11 +403,13 @@ int ovString_replaceWithWildcards(const char* text, char* output, const char* pa
             status = OV_ERROR;
             break;
         }
-        std::memcpy(output + n, from, std::min(count, kReplaceMax - n));
-        n += std::min(count, kReplaceMax - n);
+        built.append(from, count);
         pattern = ovString_findFirstWildCard(pattern, 1) + 1;
         text = from + count;
     }
-    output[n] = 0;
+    /* a result cut to the output would be another name: whole or refused */
+    if (built.size() > kReplaceMax)
+        return OV_ERROR;
+    std::memcpy(output, built.c_str(), built.size() + 1);
     return status;
 }

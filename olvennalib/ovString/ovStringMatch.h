@@ -30,7 +30,8 @@ const char* ovString_findSubStringWithWildcards(const char* text, const char* pa
 int ovString_expandFirstWildcard(char* output, const char* pattern, const char* text, const char** rest, int level);
 /* Copies the template to output (at most 511 characters), each '?' or '*' in it replaced
    by what the pattern's next wildcard stands for in text. Level 1 only; level 0 copies
-   the template; above level 1 the output is empty and the result 32768. */
+   the template; above level 1 the output is empty and the result 32768. A result longer
+   than 511 characters is never cut: the output is empty and the result 32768. */
 int ovString_replaceWithWildcards(const char* text, char* output, const char* pattern, const char* templ, int level);
 
 }

@@ -363,6 +363,31 @@ TEST_F(CellFiles, ActiveCellAndTrueScaleLock)
     EXPECT_EQ(0, qxCell_getActiveCellT(t));
     EXPECT_EQ(T(L"DOOR\u00e9"), TString(t));
     EXPECT_EQ(QX_ERROR, qxCell_getActiveCellW(nullptr));
+
+    // a name is whole or refused with the output empty: cut, it names another cell
+    struct Case
+    {
+        std::wstring name;
+        int          w, a, t;   // each form's status
+    } cases[] = {
+        {std::wstring(511, L'C'), 0, 0, 0},
+        {std::wstring(512, L'C'), QX_ERROR, QX_ERROR, QX_ERROR},
+        {std::wstring(300, L'\u00e9'), 0, QX_ERROR, QX_WIDE_TEXT ? 0 : QX_ERROR},   // fits as wide text, not as 600 bytes of 8-bit
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.name.size() << " characters");
+        ASSERT_TRUE(hostTesting::setActiveParam(ACTIVEPARAM_CELLNAME, c.name.c_str()));
+        std::fill(std::begin(w), std::end(w), L'x');
+        std::fill(std::begin(a), std::end(a), 'x');
+        std::fill(std::begin(t), std::end(t), TChar('x'));
+        EXPECT_EQ(c.w, qxCell_getActiveCellW(w));
+        EXPECT_EQ(c.w ? std::wstring() : c.name, std::wstring(w));
+        EXPECT_EQ(c.a, qxCell_getActiveCellA(a));
+        EXPECT_EQ(c.a ? std::string() : hostTesting::toUtf8(c.name), std::string(a));
+        EXPECT_EQ(c.t, qxCell_getActiveCellT(t));
+        EXPECT_EQ(c.t ? TString() : T(c.name), TString(t));
+    }
     hostTesting::setActiveParam(ACTIVEPARAM_CELLNAME, L"");
 
     qxCell_setActiveTrueScaleLock(true);

@@ -191,6 +191,43 @@ TEST_F(HostDebug, AMissingHostProgramEndsWithTheRunWarning)
               boxes(MSGBOX_OK_97));
 }
 
+// The line is offered whole up to the 511 characters the prompt takes; a longer one is
+// neither offered cut nor run, and a non-graphical run is not kept waiting for it.
+TEST_F(HostDebug, ALineLongerThanThePromptTakesIsRefusedNotCut)
+{
+    struct Case
+    {
+        const char* what;
+        size_t      rootLength;   // the line is this and 14 more: the quotes and "ustation.exe"
+        bool        nonGraphical;
+        bool        offeredWhole;
+        size_t      warnings;
+    } cases[] = {
+        {"511 characters", 497, false, true, 0},
+        {"512 characters", 498, false, false, 1},
+        {"512 characters, non-graphical", 498, true, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        hostTesting::resetCfgVars();
+        hostTesting::clearMessageBoxes();
+        hostTesting::clearLaunches();
+        gSettings.iNonGraphical = c.nonGraphical;
+        const std::wstring root = L"/" + std::wstring(c.rootLength - 2, L'd') + L"/";
+        define(L"_ROOTDIR", root);
+        const std::wstring line = L"\"" + root + L"ustation.exe\"";
+        ASSERT_EQ(c.rootLength + 14, line.size());
+        EXPECT_EQ(c.offeredWhole ? line : L"", offered(ITEMID_OK));
+        EXPECT_EQ(c.warnings, boxes(MSGBOX_OK_119).size());
+        if (!c.offeredWhole)
+        {
+            EXPECT_TRUE(hostTesting::launches().empty());
+            EXPECT_TRUE(boxes(MSGBOX_OK_97).empty()) << "nothing run";
+        }
+    }
+}
+
 } // namespace
 
 namespace {

@@ -100,6 +100,14 @@ TEST_F(ModelWide, ModelRename)
          L"ERROR: Could not rename the model to:\n 'A/B'.\n\nThis is not a valid model name."},
         {"a name another model has", 1, L"Plan", L"", false, L"Default",
          L"ERROR: Could not rename the model to:\n 'Plan'.\n\nCommand aborted."},
+        // the prompt takes the 511 characters a model name holds, whole
+        {"a typed name of 256 characters", 1, L"DES-*", L"DES-" + std::wstring(252, L'x'), false,
+         L"DES-" + std::wstring(252, L'x'), L""},
+        {"a typed name of 511 characters", 1, L"DES-*", L"DES-" + std::wstring(507, L'x'), false,
+         L"DES-" + std::wstring(507, L'x'), L""},
+        {"a typed name of 512 characters is asked for again", 1, L"DES-*", L"DES-" + std::wstring(508, L'x'), false,
+         L"Default", L"Input Error: The string is longer than the 511 characters allowed here.\n\nPlease enter a shorter "
+                     L"string."},
     };
     for (const Case& c : cases)
     {

@@ -2,6 +2,7 @@
 // user is asked for it and when the Place Text dialog shows it.
 #include <cstring>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 #include "common/forestFixture.h"
 #include "dialogResources.h"
@@ -159,6 +160,49 @@ TEST_F(DraftCmdText, AMatchRequiredIsAskedForUnderTheFeaturesName)
     draftCmd_placeFeatureText(idArg().c_str());
     EXPECT_STREQ("B", gSettings.dialog.tools.draftTextSettings.String1);
     EXPECT_EQ(L"<closed>", dialogText());   // asked already: no dialog
+}
+
+// The command takes up to 1023 characters: a typed text of that length is placed whole, a
+// longer one is refused and asked for again, never placed cut.
+TEST_F(DraftCmdText, ATypedTextIsPlacedWholeOrAskedForAgain)
+{
+    predefine("A*", 1, true);
+    const std::wstring a1023 = L"A" + std::wstring(1022, L'q'), a1024 = a1023 + L"q";
+    struct Case
+    {
+        const char*               what;
+        std::vector<std::wstring> typed;   // at each opening; empty: cancelled
+        std::string               placed;
+        size_t                    warnings;
+    } cases[] = {
+        {"256 characters", {a1023.substr(0, 256)}, std::string(a1023.begin(), a1023.begin() + 256), 0},
+        {"1023 characters", {a1023}, std::string(a1023.begin(), a1023.end()), 0},
+        {"1024 characters, then cancelled", {a1024, L""}, "untouched", 1},
+        {"1024 characters, then 1023", {a1024, a1023}, std::string(a1023.begin(), a1023.end()), 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::strcpy(gSettings.dialog.tools.draftTextSettings.String1, "untouched");
+        hostTesting::clearMessageBoxes();
+        for (const std::wstring& typed : c.typed)
+            hostTesting::pushModalStep(DIALOGID_TextPrompt, [typed](MSDialog*) {
+                std::string error;
+                if (typed.empty())
+                {
+                    EXPECT_TRUE(hostTesting::pressButton(DIALOGID_TextPrompt, ITEMID_Cancel, &error)) << error;
+                    return;
+                }
+                EXPECT_TRUE(hostTesting::setItemValue(DIALOGID_TextPrompt, RTYPE_Text, TEXTPROMPT_ITEM_Text, typed,
+                                                      &error))
+                    << error;
+                EXPECT_TRUE(hostTesting::pressButton(DIALOGID_TextPrompt, ITEMID_OK, &error)) << error;
+            });
+        draftCmd_placeFeatureText(idArg().c_str());
+        hostTesting::clearScript();
+        EXPECT_EQ(c.placed, gSettings.dialog.tools.draftTextSettings.String1);
+        EXPECT_EQ(c.warnings, hostTesting::messageBoxes().size());
+    }
 }
 
 TEST_F(DraftCmdText, AnUnknownFeatureDoesNothing)

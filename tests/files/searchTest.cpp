@@ -300,6 +300,71 @@ TEST_F(Search, RelativePathsByVariable)
     EXPECT_EQ(32768, qxFile_resolveRelativePathByVariable(full, folder, T("plan.dgn").c_str(), T("QMTEST_UNDEFINED").c_str()));
 }
 
+// Paths and folders are whole or left out: a folder of the variable cut to 255 characters is
+// another folder, and a path the host cut to the output is another path.
+TEST_F(Search, RelativePathsByVariableAreWholeOrRefused)
+{
+    const std::string d252(252, 'd');   // "Q:/" and it: a folder path of 255 characters
+    std::filesystem::create_directories(dir / d252 / "sub");
+    write((d252 + "/sub/plan.dgn").c_str(), "data");
+    const std::string below(1023, 'p');       // the most a relative path out holds
+    const std::string full1023 = "Q:/proj/" + std::string(1015, 'p');
+    struct Case
+    {
+        const char* what;
+        std::string value;   // the variable's value; empty: undefined
+        std::string full;
+        bool        check;
+        int         status;
+        std::string relative, folder;
+    } cases[] = {
+        {"folder of 255", "Q:/" + d252, "Q:/" + d252 + "/sub/plan.dgn", true, 0, "sub/plan.dgn", "Q:/" + d252},
+        {"folder of 260", "Q:/" + d252 + "/sub/", "Q:/" + d252 + "/sub/plan.dgn", false, 32768, "", ""},
+        {"the long folder left out, the next taken", "Q:/" + d252 + "/sub/;Q:/" + d252,
+         "Q:/" + d252 + "/sub/plan.dgn", false, 0, "sub/plan.dgn", "Q:/" + d252},
+        {"relative of 1023", "Q:/proj/", "Q:/proj/" + below, false, 0, below, "Q:/proj/"},
+        {"relative of 1024", "Q:/proj/", "Q:/proj/" + below + "p", false, 32768, "", ""},
+        {"full path of 1100 outside", "Q:/proj/", "Q:/a/" + std::string(1095, 'f'), false, 32768, "", ""},
+        {"undefined, full path of 1023 kept", "", full1023, true, 32768, full1023, ""},
+        {"undefined, full path of 1024 not cut", "", full1023 + "p", true, 32768, "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        hostTesting::resetCfgVars();
+        if (!c.value.empty())
+            define(L"QMTEST_LONG", std::wstring(c.value.begin(), c.value.end()).c_str());
+        TChar relative[MAXFILELENGTH], folder[256];
+        std::fill(std::begin(relative), std::end(relative), TChar('x'));
+        std::fill(std::begin(folder), std::end(folder), TChar(0));
+        EXPECT_EQ(c.status,
+                  qxFile_findRelativePathByVariable(relative, folder, T(c.full).c_str(), T("QMTEST_LONG").c_str(), c.check));
+        EXPECT_EQ(T(c.relative), TString(relative));
+        EXPECT_EQ(T(c.folder), TString(folder));
+    }
+
+    // resolving "../b/z.dat" against the folder's first 255 characters found Q:/b/z.dat
+    struct Resolve
+    {
+        std::string value;
+        int         status;
+        std::string full, folder;
+    } resolves[] = {
+        {"Q:/" + d252, 0, "Q:/b/z.dat", "Q:/" + d252},
+        {"Q:/" + d252 + "/sub", 32768, "", ""},
+    };
+    for (const Resolve& r : resolves)
+    {
+        SCOPED_TRACE(r.value.size());
+        hostTesting::resetCfgVars();
+        define(L"QMTEST_LONG", std::wstring(r.value.begin(), r.value.end()).c_str());
+        TChar full[MAXFILELENGTH] = {}, folder[256] = {};
+        EXPECT_EQ(r.status, qxFile_resolveRelativePathByVariable(full, folder, T("../b/z.dat").c_str(), T("QMTEST_LONG").c_str()));
+        EXPECT_EQ(T(r.full), TString(full));
+        EXPECT_EQ(T(r.folder), TString(folder));
+    }
+}
+
 // A resolved path is whole or refused: the host cut it to the caller's size and the cut path
 // came back with status 0.
 TEST_F(Search, AResolvedPathLongerThanItsBufferIsRefused)

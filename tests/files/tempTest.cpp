@@ -800,4 +800,48 @@ TEST_F(TempFiles, WaitsOnTheManualClock)
     EXPECT_EQ(32768, qxFile_waitForChange(nullptr, 10));
 }
 
+// The watched path holds 255 characters: a longer one cut there watched another file and
+// reported that file's change.
+TEST_F(TempFiles, AWatchedPathLongerThanTheWatchHoldsIsRefused)
+{
+    const std::wstring name = std::wstring(248, L'w') + L".txt";   // "Q:/" and it: 255 characters
+    // 255 characters, and more bytes than that as 8-bit text
+    const std::wstring accented = std::wstring(100, L'\u00e9') + L"/" + std::wstring(147, L'w') + L".txt";
+    struct Case
+    {
+        std::wstring path;      // below Q:/
+        std::wstring changed;   // the file that changes
+        int          status;
+        UInt32       lowest, highest;
+    } cases[] = {
+        {name, name, 0, 30, 42},
+        {name + L"x", name, 32768, 0, 0},   // refused at once
+        {accented, accented, 0, 30, 42},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path.size());
+        const fs::path changed = dir / hostTesting::toUtf8(c.changed);   // the file system takes UTF-8 bytes
+        fs::create_directories(changed.parent_path());
+        std::ofstream(changed, std::ios::binary) << "before";
+        hostTesting::setTicks(1000);
+        bool done = false;
+        hostTesting::setPauseObserver([&](UInt32 ticks) {
+            if (!done && ticks >= 1030)
+            {
+                std::ofstream(changed, std::ios::app) << "after";
+                done = true;
+            }
+        });
+        const std::wstring wide = L"Q:/" + c.path;
+        TString path(wide.size() * 4 + 1, 0);
+        path.resize(qxTChar_fromwcs(path.data(), wide.c_str(), path.size() - 1));
+        EXPECT_EQ(c.status, qxFile_waitForChange(path.c_str(), 100));
+        UInt32 waited = mdlSystem_getTicks() - 1000;
+        EXPECT_GE(waited, c.lowest);
+        EXPECT_LE(waited, c.highest);
+        hostTesting::setPauseObserver(nullptr);
+    }
+}
+
 } // namespace

@@ -184,7 +184,7 @@ TEST_F(TextChoice, ChoosingAModeCarriesTheTextAcrossAndSizesTheDialogToIt)
         {"Kerb edge", {300, 168}, {300, 56}},                 // 9 characters: the least width, 150 units
         {std::string(40, 'K'), {480, 168}, {480, 56}},   // 6 units a character
         {std::string(60, 'K'), {720, 168}, {600, 56}},   // single-line at most 300 units
-        {std::string(300, 'K'), {900, 168}, {600, 56}},  // multi-line at most 450; the chosen text cut
+        {std::string(254, 'K'), {900, 168}, {600, 56}},  // multi-line at most 450; the most a single line holds
     };
     for (const Case& c : cases)
     {
@@ -203,7 +203,7 @@ TEST_F(TextChoice, ChoosingAModeCarriesTheTextAcrossAndSizesTheDialogToIt)
         expectLayout(c.multiLine, 1);
 
         set(RTYPE_ButtonGroup, TOOLSTEXTCHOICE_ITEM_Mode, L"0");   // the predefined text is chosen
-        EXPECT_EQ(c.predefined.substr(0, sizeof chosen - 1), std::string(chosen));
+        EXPECT_EQ(c.predefined, std::string(chosen));
         EXPECT_EQ(hostTesting::fromUtf8(chosen), value(RTYPE_ComboBox, TOOLSTEXTCHOICE_ITEM_Combo));
         EXPECT_EQ(c.singleLine, window());
         expectLayout(c.singleLine, 0);
@@ -250,6 +250,115 @@ TEST_F(TextChoice, ThePlacementTakesTheTextOfTheModeShown)
         EXPECT_EQ(before + 1, dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC));
         EXPECT_EQ(nullptr, dialog());   // the placement closes it
         mdlState_startDefaultCommand();
+    }
+}
+
+// A text longer than the chosen text's 254 characters reaches the placed element whole, or is
+// refused with a message: the host cuts a typed text to the chosen text, and the placement took
+// it from there.
+TEST_F(TextChoice, ATextLongerThanASingleLineHoldsIsPlacedWholeOrRefused)
+{
+    auto told = [] {
+        for (const hostTesting::HostEvent& e : hostTesting::events())
+            if (e.kind == hostTesting::HostEvent::Error)
+                return e.text;
+        return std::wstring();
+    };
+    struct Case
+    {
+        const char* what;
+        int         mode;
+        size_t      start, typed;   // typed 0: nothing typed in the item shown
+        size_t      placed;         // 0: nothing placed, the dialog stays open
+        int         modeAfter;
+        const wchar_t* message;     // a part of the message, or none
+    } cases[] = {
+        {"started with 254", 0, 254, 0, 254, 0, nullptr},
+        {"started with 255: multi-line", 0, 255, 0, 255, 1, L"254 characters"},
+        {"started with 1023: multi-line", 0, 1023, 0, 1023, 1, L"254 characters"},
+        {"254 typed in the single line", 0, 5, 254, 254, 0, nullptr},
+        {"255 typed in the single line", 0, 5, 255, 255, 0, nullptr},
+        {"1023 typed in the single line", 0, 5, 1023, 1023, 0, nullptr},
+        {"1024 typed in the single line", 0, 5, 1024, 0, 0, L"1023 characters"},
+        {"1023 typed in multiple lines", 1, 5, 1023, 1023, 1, nullptr},
+        {"1024 typed in multiple lines", 1, 5, 1024, 0, 1, L"1023 characters"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        record.TextMode = c.mode;
+        std::strcpy(chosen, "stale");
+        std::strcpy(record.String1, "before");
+        hostTesting::clearEvents();
+        ASSERT_EQ(QX_SUCCESS, draftCmd_placePredefinedText(std::wstring(c.start, L'S').c_str(), nullptr, nullptr,
+                                                           nullptr, nullptr, nullptr, 0, 0, true));
+        ASSERT_NE(nullptr, dialog());
+        EXPECT_EQ(c.modeAfter, record.TextMode);
+        EXPECT_EQ(c.modeAfter == 1, shown(lines()));
+        EXPECT_EQ(c.modeAfter != 1, shown(combo()));
+        if (c.modeAfter != 1 && c.start < sizeof chosen)
+        {
+            EXPECT_EQ(std::string(c.start, 'S'), std::string(chosen));
+        }
+        const std::string expected = c.typed ? std::string(c.typed, 'T') : std::string(c.start, 'S');
+        if (c.typed)
+        {
+            if (c.modeAfter == 1)
+                set(RTYPE_MLText, TOOLSTEXTCHOICE_ITEM_MLText, std::wstring(c.typed, L'T'));
+            else
+                set(RTYPE_ComboBox, TOOLSTEXTCHOICE_ITEM_Combo, std::wstring(c.typed, L'T'));
+        }
+        const UInt32 before = dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC);
+        ASSERT_TRUE(hostTesting::dataPoint({5, 6, 0}));
+        const UInt32 after = dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC);
+        if (c.placed)
+        {
+            EXPECT_EQ(expected, std::string(record.String1));
+            EXPECT_LT(before, after);
+            EXPECT_EQ(nullptr, dialog());
+        }
+        else
+        {
+            EXPECT_EQ(before, after);
+            EXPECT_NE(nullptr, dialog());
+        }
+        if (c.message)
+        {
+            EXPECT_NE(std::wstring::npos, told().find(c.message)) << hostTesting::toUtf8(told());
+        }
+        else
+        {
+            EXPECT_EQ(L"", told());
+        }
+        mdlState_startDefaultCommand();
+        if (dialog())
+            mdlWindow_close(dialog(), 0);
+    }
+
+    // a text longer than any placement holds starts none
+    hostTesting::clearEvents();
+    EXPECT_EQ(QX_ERROR, draftCmd_placePredefinedText(std::wstring(1024, L'S').c_str(), nullptr, nullptr, nullptr,
+                                                     nullptr, nullptr, 0, 0, true));
+    EXPECT_EQ(nullptr, dialog());
+    EXPECT_NE(std::wstring::npos, told().find(L"1023 characters"));
+
+    // choosing the single line for a predefined text it cannot hold keeps multiple lines
+    for (size_t length : {size_t(254), size_t(255)})
+    {
+        SCOPED_TRACE(length);
+        std::snprintf(record.String1, sizeof record.String1, "%s", std::string(length, 'K').c_str());
+        std::strcpy(chosen, "KERB");
+        record.TextMode = 1;
+        hostTesting::clearEvents();
+        ASSERT_NE(nullptr, mdlDialog_open(0, DRAFTCMD_DIALOG_PlaceText));
+        set(RTYPE_ButtonGroup, TOOLSTEXTCHOICE_ITEM_Mode, L"0");
+        const bool fits = length < sizeof chosen;
+        EXPECT_EQ(fits ? 0 : 1, record.TextMode);
+        EXPECT_EQ(fits ? 0 : 1, std::stoi(hostTesting::toUtf8(value(RTYPE_ButtonGroup, TOOLSTEXTCHOICE_ITEM_Mode))));
+        EXPECT_EQ(!fits, shown(lines()));
+        EXPECT_EQ(fits ? std::string(record.String1) : "KERB", std::string(chosen));
+        EXPECT_EQ(fits ? std::wstring::npos : 0, told().find(L"The text is longer than a single line holds"));
+        mdlWindow_close(dialog(), 0);
     }
 }
 

@@ -162,10 +162,26 @@ TEST(OvMatch, FindExpandAndReplace)
         EXPECT_EQ(r.status, ovString_replaceWithWildcards(r.text, out, r.pattern, r.templ, r.level)) << r.pattern;
         EXPECT_STREQ(r.out, out) << r.pattern;
     }
-    std::string longText = "A" + std::string(600, 'x');
-    char out[512];
-    EXPECT_EQ(0, ovString_replaceWithWildcards(longText.c_str(), out, "A*", "*", 1));
-    EXPECT_EQ(511u, std::char_traits<char>::length(out));
+
+    // a result is whole up to 511 characters, else refused: cut, it names another text
+    struct Boundary { std::string text, pattern, templ; int level; size_t length; int status; } bounds[] = {
+        {"A" + std::string(511, 'x'), "A*", "*", 1, 511, 0},
+        {"A" + std::string(512, 'x'), "A*", "*", 1, 0, 0x8000},
+        {"A" + std::string(600, 'x'), "A*", "*", 1, 0, 0x8000},
+        {"A" + std::string(255, 'x') + "B" + std::string(255, 'y'), "A*B*", "*-*", 1, 511, 0},
+        {"A" + std::string(255, 'x') + "B" + std::string(256, 'y'), "A*B*", "*-*", 1, 0, 0x8000},   // two expansions together
+        {"A" + std::string(510, 'x'), "A*", "B*", 1, 511, 0},
+        {"A" + std::string(510, 'x'), "A*", "B*C", 1, 0, 0x8000},           // the template's own letter tips it over
+        {"ABC", "ABC", std::string(511, 'n'), 0, 511, 0},
+        {"ABC", "ABC", std::string(512, 'n'), 0, 0, 0x8000},
+    };
+    for (const Boundary& b : bounds)
+    {
+        SCOPED_TRACE(testing::Message() << b.text.size() << " " << b.templ.size() << " level " << b.level);
+        char out[512] = "old";
+        EXPECT_EQ(b.status, ovString_replaceWithWildcards(b.text.c_str(), out, b.pattern.c_str(), b.templ.c_str(), b.level));
+        EXPECT_EQ(b.length, std::char_traits<char>::length(out));
+    }
 }
 
 } // namespace

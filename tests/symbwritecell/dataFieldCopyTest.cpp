@@ -82,6 +82,26 @@ TEST_F(Fields, AValueThatDoesNotMeetTheFeatureIsAskedFor)
     EXPECT_EQ(1, replace(L"TITLE")) << "a cancelled prompt abandons the copy";
 }
 
+TEST_F(Fields, AnAnswerLongerThanItsFieldIsAskedForAgainNotCut)
+{
+    feature.checks.iDataFields = 1;
+    std::strcpy(feature.required.cCellDataFieldsA, "2=X*");
+    request.bInteractive = 1;
+    std::vector<std::wstring> offered;
+    for (const wchar_t* typed : {L"X1234", L"X12"})   /* the field holds 3 */
+        step(DIALOGID_TextPrompt, [&offered, typed](MSDialog*) {
+            offered.push_back(gSettings.dialog.textPrompt.cText);
+            set(DIALOGID_TextPrompt, RTYPE_Text, TEXTPROMPT_ITEM_Text, typed);
+            press(DIALOGID_TextPrompt, ITEMID_OK);
+        });
+    hostTesting::clearEvents();
+    ASSERT_EQ(0, replace(L"TITLE"));
+    hostTesting::clearScript();
+    EXPECT_EQ((std::vector<std::wstring>{L"100", L"X1234"}), offered);
+    EXPECT_EQ(1u, boxes().size());
+    EXPECT_EQ((std::vector<std::wstring>{L"No. 042 of X12", L"By: Jo  "}), texts(made));
+}
+
 TEST_F(Fields, ACellWithoutFieldsOffersOnlyDropAndIgnore)
 {
     request.bInteractive = 1;
@@ -246,11 +266,62 @@ TEST_F(TextPrompt, OnePatternInvalidPatternsAndCancel)
               L"corrected in the CAD Standards by the CAD administrator.",
               boxes()[0].text);
 
-    prompt.validate = false;
-    entries({L"anything at all"});
-    EXPECT_EQ(0, dialog_getTextModal(text, 8, &prompt));
-    EXPECT_EQ(std::wstring(L"anything"), text) << "cut to the caller's length";
     EXPECT_EQ(0x8000, dialog_getTextModal(nullptr, 8, &prompt));
+}
+
+/* What the caller asks for comes back whole, at 255 as at 1023 characters, or not at all: a
+   start text longer than the caller takes is not offered, and a longer entry is refused and
+   asked for again as typed. */
+TEST_F(TextPrompt, TextsAreTakenWholeOrRefusedAtTheCallersLength)
+{
+    auto of = [](size_t n) { return std::wstring(n, L'k'); };
+    struct Case
+    {
+        const char*               what;
+        int                       maxLength;
+        std::wstring              start;
+        std::vector<std::wstring> typed;     // at each opening; "<ok>" keeps the field
+        int                       status;
+        std::wstring              result;    // the caller's text afterwards
+        std::vector<std::wstring> offered;   // the field at each opening
+        size_t                    warnings;
+    } cases[] = {
+        {"255 of 255", 255, L"s", {of(255)}, 0, of(255), {L"s"}, 0},
+        {"256 of 255, then 255", 255, L"s", {of(256), of(255)}, 0, of(255), {L"s", of(256)}, 1},
+        {"a short length", 8, L"s", {L"anything at all", L"anything"}, 0, L"anything", {L"s", L"anything at all"}, 1},
+        {"1023 of 1023", 1023, L"s", {of(1023)}, 0, of(1023), {L"s"}, 0},
+        {"1024 of 1023, then cancelled", 1023, L"s", {of(1024), L"<cancel>"}, 0x8000, L"s", {L"s", of(1024)}, 1},
+        {"a start of 255 for 255", 255, of(255), {L"<ok>"}, 0, of(255), {of(255)}, 0},
+        {"a start of 1023 for 1023", 1023, of(1023), {L"<ok>"}, 0, of(1023), {of(1023)}, 0},
+        {"a start of 256 for 255", 255, of(256), {}, 0x8000, of(256), {}, 1},
+        {"a start of 1024 for 1023", 1023, of(1024), {}, 0x8000, of(1024), {}, 1},
+        {"more than the prompt takes", 1024, L"s", {}, 0x8000, L"s", {}, 0},
+    };
+    prompt.title = L"Name";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        hostTesting::clearEvents();
+        std::vector<std::wstring> offered;
+        for (const std::wstring& v : c.typed)
+            step(DIALOGID_TextPrompt, [v, &offered](MSDialog*) {
+                std::wstring field;
+                hostTesting::getItemValue(&field, DIALOGID_TextPrompt, RTYPE_Text, TEXTPROMPT_ITEM_Text);
+                offered.push_back(field);
+                if (v == L"<cancel>")
+                    return press(DIALOGID_TextPrompt, ITEMID_Cancel);
+                if (v != L"<ok>")
+                    set(DIALOGID_TextPrompt, RTYPE_Text, TEXTPROMPT_ITEM_Text, v);
+                press(DIALOGID_TextPrompt, ITEMID_OK);
+            });
+        std::vector<wchar_t> buffer(std::max<size_t>(size_t(c.maxLength), c.start.size()) + 1, 0);
+        c.start.copy(buffer.data(), c.start.size());
+        EXPECT_EQ(c.status, dialog_getTextModal(buffer.data(), c.maxLength, &prompt));
+        hostTesting::clearScript();
+        EXPECT_EQ(c.result, buffer.data());
+        EXPECT_EQ(c.offered, offered);
+        EXPECT_EQ(c.warnings, boxes().size());
+    }
 }
 
 } // namespace datafieldcopy

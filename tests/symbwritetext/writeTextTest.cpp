@@ -414,14 +414,16 @@ TEST_F(WriteText, UnmatchedTextIsAskedAndTheAnswerServesOnlyItsOwnPattern)
     EXPECT_EQ(L"xyz", chars(stale.el));
 }
 
-/* The prompt holds 255 characters: an answer is taken and remembered only whole, and a
-   text longer than the prompt is not offered cut but refused, the element left as it was. */
+/* The prompt holds 1023 characters and the remembered field 254: an answer is taken whole
+   and remembered only whole, and a text longer than the prompt is not offered cut but
+   refused, the element left as it was. */
 TEST_F(WriteText, PromptTakesAndRemembersAnswersOnlyWhole)
 {
     feature->checks.iTextString = feature->checks.iTextMatch = 1;
     feature->iTextWildcardLevel = 1;
     SET(feature->required.cTextA, "A*");
-    const std::wstring a254 = L"A" + std::wstring(253, L'q'), a255 = L"A" + std::wstring(254, L'q');
+    const std::wstring a254 = L"A" + std::wstring(253, L'q'), a255 = L"A" + std::wstring(254, L'q'),
+                       a1023 = L"A" + std::wstring(1022, L'q');
     struct Case
     {
         const char*  what;
@@ -433,8 +435,12 @@ TEST_F(WriteText, PromptTakesAndRemembersAnswersOnlyWhole)
     } cases[] = {
         {"answer the field holds", L"xyz", a254, QXSYMB_WRITE_REPLACE, a254, std::string(a254.begin(), a254.end())},
         {"answer of 255 characters", L"xyz", a255, QXSYMB_WRITE_REPLACE, a255, ""},
+        {"answer of 1023 characters", L"xyz", a1023, QXSYMB_WRITE_REPLACE, a1023, ""},
         {"own text of 255 characters", std::wstring(255, L'x'), L"AZ", QXSYMB_WRITE_REPLACE, L"AZ", "AZ"},
-        {"own text of 256 characters", std::wstring(256, L'x'), L"", QXSYMB_WRITE_FAILED, std::wstring(256, L'x'), "AQ"},
+        {"own text of 256 characters", std::wstring(256, L'x'), L"AZ", QXSYMB_WRITE_REPLACE, L"AZ", "AZ"},
+        {"own text of 1023 characters", std::wstring(1023, L'x'), L"AZ", QXSYMB_WRITE_REPLACE, L"AZ", "AZ"},
+        {"own text of 1024 characters", std::wstring(1024, L'x'), L"", QXSYMB_WRITE_FAILED, std::wstring(1024, L'x'),
+         "AQ"},
     };
     for (const Case& c : cases)
     {

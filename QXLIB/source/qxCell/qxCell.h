@@ -52,6 +52,8 @@ int  qxCell_findCellWithWildcardsByDgnFileObj(WChar* cellName, const WChar* patt
                                               bool placeableOnly, int level);
 
 /* ---- the active cell and the true-scale lock ---- */
+/* The active cell's name whole: 0; the host's status; QX_ERROR, name empty, when it is null
+   or the name does not fit (QXCELL_NAME_SIZE units: bytes for 8-bit text). */
 int  qxCell_getActiveCellW(WChar* name);
 int  qxCell_getActiveCellA(char* name);
 int  qxCell_getActiveCellT(TChar* name);

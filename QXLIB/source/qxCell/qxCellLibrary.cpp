@@ -16,7 +16,6 @@
 #include "qxFile.h"
 #include "qxMisc.h"
 #include "qxMSWChar.h"
-#include "qxParams.h"
 #include "qxStringArray.h"
 #include "qxStringMatchWildcards.h"
 #include "qxTChar.h"
@@ -38,20 +37,22 @@ static bool copyPath(WChar* out, const WChar* path)
     return qxTChar_copyWholeW(out, QXCELL_PATH_SIZE, path) == QX_SUCCESS;
 }
 
-/* a wide path as 8-bit text: a character may take several bytes, so a path that fits as
-   wide text can still overflow out (QXCELL_PATH_SIZE bytes); false, out untouched, then */
-static bool copyPathA(char* out, const WChar* path)
+/* wide text as 8-bit text in an N-byte out: a character may take several bytes, so a text
+   that fits as wide text can still overflow out; false, out untouched, then */
+template <size_t N> static bool copyWholeA(char* out, const WChar* text)
 {
-    char converted[QXCELL_PATH_SIZE * MB_LEN_MAX];
-    if (std::wcslen(path) >= QXCELL_PATH_SIZE)
+    char converted[N * MB_LEN_MAX];
+    if (std::wcslen(text) >= N)
         return false;
-    qxMSWChar_toMonoN(converted, path, int(sizeof converted));
+    qxMSWChar_toMonoN(converted, text, int(sizeof converted));
     const size_t bytes = std::strlen(converted);
-    if (bytes >= QXCELL_PATH_SIZE)
+    if (bytes >= N)
         return false;
     std::memcpy(out, converted, bytes + 1);
     return true;
 }
+
+static bool copyPathA(char* out, const WChar* path) { return copyWholeA<QXCELL_PATH_SIZE>(out, path); }
 
 /* after an attach whose path cannot be given back whole: the library active before is
    attached again (none: detached), so a failure changes nothing */
@@ -410,6 +411,7 @@ int qxCell_findCellWithWildcardsA(char* cellName, const char* pattern, DgnFileP*
 
 /* ---- the active cell and the true-scale lock ---- */
 
+/* the active cell's name is whole or refused: cut, it would name another cell */
 int qxCell_getActiveCellW(WChar* name)
 {
     if (!name)
@@ -417,9 +419,9 @@ int qxCell_getActiveCellW(WChar* name)
     WString value;
     int st = ActiveParams::GetValue(value, ACTIVEPARAM_CELLNAME);
     name[0] = 0;
-    if (st == SUCCESS)
-        copyName(name, value.c_str());
-    return st;
+    if (st != SUCCESS)
+        return st;
+    return qxTChar_copyWholeW(name, QXCELL_NAME_SIZE, value.c_str());
 }
 
 int qxCell_getActiveCellA(char* name)
@@ -428,13 +430,25 @@ int qxCell_getActiveCellA(char* name)
         return QX_ERROR;
     WChar wide[QXCELL_NAME_SIZE];
     int st = qxCell_getActiveCellW(wide);
-    qxMSWChar_toMonoN(name, wide, QXCELL_NAME_SIZE);
-    return st;
+    name[0] = 0;
+    if (st != SUCCESS)
+        return st;
+    return copyWholeA<QXCELL_NAME_SIZE>(name, wide) ? QX_SUCCESS : QX_ERROR;
 }
 
 int qxCell_getActiveCellT(TChar* name)
 {
-    return qxParams_getActiveTChar(name, QXCELL_NAME_SIZE - 1, ACTIVEPARAM_CELLNAME);
+    if (!name)
+        return QX_ERROR;
+    WChar wide[QXCELL_NAME_SIZE];
+    int st = qxCell_getActiveCellW(wide);
+    name[0] = 0;
+    if (st != SUCCESS)
+        return st;
+    /* 8-bit T text may take several bytes a character */
+    TString converted(std::wcslen(wide) * MB_LEN_MAX + 1, 0);
+    toT(converted.data(), wide, converted.size());
+    return qxTChar_copyWhole(name, QXCELL_NAME_SIZE, converted.c_str());
 }
 
 bool qxCell_getActiveTrueScaleLock() { return mdlParams_getTrueScaleLock(); }

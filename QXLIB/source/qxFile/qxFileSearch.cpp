@@ -82,20 +82,22 @@ static TString firstToken(const TChar* text)
     return out;
 }
 
-/* The non-empty members of a ";"-list: blanks trimmed, double quotes group. */
+/* The non-empty members of a ";"-list: blanks trimmed, double quotes group. A member longer
+   than limit is left out: cut, it would name another folder. */
 static std::vector<TString> listMembers(const TChar* text, int limit)
 {
     std::vector<TString> members;
-    TString member(static_cast<size_t>(limit) + 1, 0);
+    TString member(qxTChar_strlen(text) + 1, 0);
     const TChar* p = text;
     while (*p)
     {
         int used = qxStringToken_getTTokenExtN(member.data(), p, TEXT(" \t"), TEXT(" \t"), nullptr, TEXT(";"),
-                                               nullptr, TEXT("\""), limit);
+                                               nullptr, TEXT("\""), 0);
         if (used <= 0)
             break;
-        if (member[0])
-            members.emplace_back(member.c_str());
+        const size_t length = qxTChar_strlen(member.c_str());
+        if (length && length <= static_cast<size_t>(limit))
+            members.emplace_back(member.c_str(), length);
         p += used;
     }
     return members;
@@ -408,7 +410,7 @@ int qxFile_findRelativePathByVariable(TChar* relative, TChar* folder, const TCha
     if (!relative || !fullPath || !variable)
         return QX_ERROR;
     TString full = fullPath;
-    copyOut(relative, full, MAXFILELENGTH);
+    copyWholeOut(relative, full, MAXFILELENGTH);
     TChar* value = qxConfig_getExpandedCfgVar(variable);
     if (!value)
         return QX_ERROR;
@@ -422,9 +424,10 @@ int qxFile_findRelativePathByVariable(TChar* relative, TChar* folder, const TCha
     {
         if (checkFolders && !qxFile_dirExists(candidate.c_str()))
             continue;
-        WChar made[MAXFILELENGTH];
-        if (mdlFile_findRelativePath(made, MAXFILELENGTH, wideFull.c_str(), wideOf(candidate).c_str()) != SUCCESS ||
-            wideFull == made)
+        /* one more than the output holds: a path the host had to cut is seen as too long */
+        WChar made[MAXFILELENGTH + 1];
+        if (mdlFile_findRelativePath(made, MAXFILELENGTH + 1, wideFull.c_str(), wideOf(candidate).c_str()) != SUCCESS ||
+            std::wcslen(made) >= MAXFILELENGTH || wideFull == made)
             continue;
         TString result = textOf(made);
         if (!found || result.size() < best.size())

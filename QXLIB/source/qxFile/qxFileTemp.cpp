@@ -877,11 +877,15 @@ int qxFile_waitForChange(const TChar* path, UInt32 timeout)
 {
     if (!path)
         return QX_ERROR;
+    /* the watched path holds 255 characters, and one more shows a longer path: cut, it
+       would watch another file */
+    MSWChar watched[257];
+    qxTChar_toMSWideChar(watched, path, 256);
+    if (std::wcslen(watched) > 255)
+        return QX_ERROR;
     MdlFileWatchListP list = mdlFile_createWatchList();
     if (!list)
         return QX_ERROR;
-    MSWChar watched[256];
-    qxTChar_toMSWideChar(watched, path, 255);
     mdlFile_updateWatchList(list, watched);
     bool changed = false;
     UInt32 start = mdlSystem_getTicks();

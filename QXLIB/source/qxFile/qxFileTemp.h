@@ -61,6 +61,7 @@ int   qxFile_copy(const TChar* destination, const TChar* source, int flags, bool
    32768 for a path longer than the 256 characters a path is split in. */
 int   qxFile_remove(const TChar* path, int flags, bool interactive, int* filesDeleted, int* foldersDeleted);
 
-/* 0 when the file exists (or the host reports a change of it) within timeout ticks. */
+/* 0 when the file exists (or the host reports a change of it) within timeout ticks.
+   qxFile_waitForChange: 32768 at once for a path longer than 255 characters. */
 int   qxFile_waitForCreation(const TChar* path, UInt32 timeout);
 int   qxFile_waitForChange(const TChar* path, UInt32 timeout);

@@ -390,10 +390,11 @@ void cmd_quillmarsh_conform_add(const MSWChar*)
         qxStringDynamic_freeW(&text);
     }
     WChar model[1024] = L"";
-    qxDgnFile_getDisplayName(model, cmdActiveModel(), false, false);
-    if (std::wcslen(model) >= sizeof suggestion->modelName / sizeof suggestion->modelName[0])
+    if (qxDgnFile_getDisplayName(model, cmdActiveModel(), false, false) != QX_SUCCESS ||
+        std::wcslen(model) >= sizeof suggestion->modelName / sizeof suggestion->modelName[0])
     {
-        /* the model's group would be named by a cut name */
+        /* the model's group would be named by a cut or empty name (a name not even the
+           display name holds fails) */
         conformDialog_displayMLText(L"Feature not added: the model's name is longer than a group's name holds");
         return;
     }

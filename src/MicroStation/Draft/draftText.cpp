@@ -34,6 +34,7 @@
 #include "toolsServices.h"
 #include "conformFind.h"
 #include "draftCmd.h"
+#include "toolsTextChoice.h"
 #include "featureElmTypes.h"
 #include "draftHooks.h"
 #include "mdlResource.h"
@@ -1456,17 +1457,36 @@ void cmd_bilingualtext_selectbilingual(const MSWChar*)
 #define DRAFTTEXT_DIALOG_EnterText 83
 #define DRAFTTEXT_ITEM_EnterText   40424
 
-/* String1 from the text entry dialog when it is open: its item when shown, else the chosen text */
-static void draftText_predefinedString(DRAFT_BILINGUAL_TEXT* record)
+/* String1 from the text entry dialog when it is open: its item when shown, else the chosen
+   text. The host cuts a typed text to the chosen text's 254 characters: a longer one is read
+   whole from the box. False, String1 as it was, for a text longer than String1 holds (with a
+   message when tell is set). */
+static bool draftText_predefinedString(DRAFT_BILINGUAL_TEXT* record, bool tell)
 {
     MSDialog* db = mdlDialog_find(DRAFTTEXT_DIALOG_EnterText, nullptr);
     if (!db)
-        return;
+        return true;
+    const char (&chosen)[sizeof gSettings.dialog.chooseText.cTextA] = gSettings.dialog.chooseText.cTextA;
     DialogItem* item = mdlDialog_itemGetByTypeAndId(db, RTYPE_MLText, DRAFTTEXT_ITEM_EnterText, 0);
-    if (item && mdlDialog_itemIsVisible(db, item->itemIndex))
-        draftText_readItem(db, DRAFTTEXT_ITEM_EnterText, record->String1);
-    else
-        std::snprintf(record->String1, sizeof record->String1, "%s", gSettings.dialog.chooseText.cTextA);
+    const bool lines = item && mdlDialog_itemIsVisible(db, item->itemIndex);
+    if (!lines)
+        item = mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, TOOLSTEXTCHOICE_ITEM_Combo, 0);
+    /* one more than String1 holds: a longer text shows as one */
+    std::vector<WChar> text(DRAFTTEXT_CAPACITY + 1, 0);
+    const bool read = item && mdlDialog_itemGetValue(nullptr, nullptr, text.data(), db, item->itemIndex,
+                                                     DRAFTTEXT_CAPACITY + 1) == SUCCESS;
+    const size_t length = std::wcslen(text.data());
+    if (read && length >= DRAFTTEXT_CAPACITY)
+    {
+        if (tell)
+            mdlOutput_error(L"Text not placed: it is longer than a placed text holds (1023 characters)");
+        return false;
+    }
+    if (read && (lines || length >= sizeof chosen))
+        qxData_wideToCp1252Field(record->String1, sizeof record->String1, text.data());
+    else if (!lines)
+        std::snprintf(record->String1, sizeof record->String1, "%s", chosen);
+    return true;
 }
 
 static void draftText_closeEnterText()
@@ -1480,9 +1500,10 @@ void draftText_predefinedDataPoint(DPoint3d* point, int view)
     DRAFT_BILINGUAL_TEXT* record = draftText_record();
     if (!point)
         return;
+    if (!draftText_predefinedString(record, true))
+        return;   /* nothing placed: the dialog stays open for a shorter text */
     draftText_addPoint(record, point);
     record->NumPoints++;
-    draftText_predefinedString(record);
     draftText_placePredefinedText(record, view, true);
     draftText_closeEnterText();
     if (DraftCmdReturnFunc after = draftCmd_getPrimitiveReturnFuncP())
@@ -1508,7 +1529,8 @@ void draftText_predefinedDynamics(DPoint3d* point, int view, int drawMode)
     if (record->ulFilePos == 0)
         ActiveParams::GetValue(record->Angle, ACTIVEPARAM_ANGLE);
     draftText_addPoint(record, point);
-    draftText_predefinedString(record);
+    if (!draftText_predefinedString(record, false))
+        return;
     const UInt32 nodeNumber = tcb->textNodeNumber;
     MSElementDescr* chain = nullptr;
     draftText_buildNormalTextElmDSP(&chain, record, view, true, nullptr, nullptr);

@@ -613,8 +613,9 @@ void command_launchHostDebug(const MSWChar* /*unparsed*/)
 {
     const int maxChars = 511;
     std::wstring line = command_hostCommandLine();
-    std::vector<wchar_t> text(maxChars + 1, 0);
-    line.copy(text.data(), std::min<size_t>(line.size(), maxChars));
+    /* offered whole: the prompt refuses a line longer than it takes rather than run it cut */
+    std::vector<wchar_t> text(std::max<size_t>(line.size(), maxChars) + 1, 0);
+    line.copy(text.data(), line.size());
     DIALOG_TEXTPROMPT prompt{};
     prompt.title = L"MicroStation Launch Parameters";
     prompt.prompt = L"Please ensure that the path to MicroStation is correct below, and that the command line "

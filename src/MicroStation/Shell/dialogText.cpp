@@ -3,6 +3,7 @@
 #include <vector>
 #include "dialogResources.h"
 #include "dialogText.h"
+#include "errorMsg.h"
 #include "mainSettings.h"
 #include "mdlDialog.h"
 #include "mdlElmdscr.h"
@@ -94,10 +95,23 @@ static int checkEntry(const wchar_t* entry, const DIALOG_TEXTPROMPT* prompt, con
     return 1;
 }
 
+/* the entry field holds one character more than the prompt takes, so that a longer entry
+   shows as one and is never taken cut */
+static_assert(sizeof DICTIONARY_SETTINGS_TEXTPROMPT::cText / sizeof(MSWChar) == DIALOG_TEXTPROMPT_MAXLENGTH + 2);
+
 int dialog_getTextModal(wchar_t* text, int maxLength, const DIALOG_TEXTPROMPT* prompt)
 {
-    if (!text || maxLength <= 0 || !prompt)
+    if (!text || maxLength <= 0 || maxLength > DIALOG_TEXTPROMPT_MAXLENGTH || !prompt)
         return QX_ERROR;
+    const size_t given = std::wcslen(text);
+    if (given > size_t(maxLength))
+    {
+        errorMsg_logMessageV(-119, 3, false,
+                             TEXT("WARNING: The text for '%ls' is %d characters long, more than the %d this prompt "
+                                  "takes. It is left as it was:\n'%ls'"),
+                             prompt->title ? prompt->title : L"", int(given), maxLength, text);
+        return QX_ERROR;
+    }
     DICTIONARY_SETTINGS_TEXTPROMPT& tp = gSettings.dialog.textPrompt;
     std::wstring shown;
     for (const wchar_t* p = prompt->patterns; p && *p; ++p)
@@ -105,7 +119,7 @@ int dialog_getTextModal(wchar_t* text, int maxLength, const DIALOG_TEXTPROMPT* p
             shown += L"; ";
         else
             shown += *p;
-    copyCut(tp.cText, 256, text);
+    std::wmemcpy(tp.cText, text, given + 1);
     copyCut(tp.cPrompt, 256, prompt->prompt);
     copyCut(tp.cPatterns, 512, shown.c_str());
     copyCut(tp.cHelp, 512, prompt->helpText);
@@ -123,9 +137,18 @@ int dialog_getTextModal(wchar_t* text, int maxLength, const DIALOG_TEXTPROMPT* p
         int action = 0;
         if (mdlDialog_openModal(&action, 0, DIALOGID_TextPrompt) != SUCCESS || action != ACTIONBUTTON_OK)
             break;
+        const size_t entered = std::wcslen(tp.cText);
+        if (entered > size_t(maxLength))
+        {
+            /* the entry stays in the field for the user to shorten */
+            show(-119, 1,
+                 L"Input Error: The string is longer than the " + std::to_wstring(maxLength) +
+                     L" characters allowed here.\n\nPlease enter a shorter string.");
+            continue;
+        }
         if (!check || checkEntry(tp.cText, prompt, shown) == 0)
         {
-            copyCut(text, size_t(maxLength) + 1, tp.cText);
+            std::wmemcpy(text, tp.cText, entered + 1);
             result = 0;
             break;
         }

@@ -25,8 +25,14 @@ struct DIALOG_TEXTPROMPT
 /* The request the prompt is open for, null while it is closed. */
 const DIALOG_TEXTPROMPT* dialogText_activeRequest();
 
-/* text: in the default, out the entered text (maxLength characters, 255 at most shown).
-   0 on OK; 0x8000 on Cancel or a missing buffer. */
+/* The longest text the prompt takes. */
+#define DIALOG_TEXTPROMPT_MAXLENGTH 1023
+
+/* text: in the default, out the entered text, whole: it holds maxLength + 1 characters
+   (maxLength 1 to DIALOG_TEXTPROMPT_MAXLENGTH). A default longer than maxLength is never
+   offered cut: it is refused with a warning (logged in a non-graphical run). OK on an entry
+   longer than maxLength warns and opens the prompt again with the entry as typed.
+   0 on OK; 0x8000 on Cancel, a missing buffer, a maxLength out of range or a refused default. */
 int dialog_getTextModal(wchar_t* text, int maxLength, const DIALOG_TEXTPROMPT* prompt);
 
 /* Dialog hook of the prompt (HOOKID_TextPrompt): puts the title on the window. */

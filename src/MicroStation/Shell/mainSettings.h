@@ -908,7 +908,8 @@ struct DICTIONARY_SETTINGS_ADMIN
 /* The text prompt (dialog 66) is bound to these. */
 struct DICTIONARY_SETTINGS_TEXTPROMPT
 {
-    MSWChar cText[256];
+    MSWChar cText[1025];       /* the longest text any prompt takes (1023), and one more to
+                                  tell a longer entry from one that fits */
     MSWChar cPrompt[256];
     MSWChar cPatterns[512];    /* as shown: "; " between the patterns */
     MSWChar cHelp[512];

@@ -233,10 +233,10 @@ static bool meetsPattern(const std::wstring& value, const wchar_t* pattern, int 
     return matched;
 }
 
-/* The value for field number n: asked for while it does not meet the required item. false
-   when the user cancelled. */
-static bool requiredValue(std::wstring* value, const wchar_t* requiredValues, int n, int wildcardLevel,
-                          DgnModelRefP model)
+/* The value for field number n, fieldLength long at most: asked for while it does not meet
+   the required item. false when the user cancelled. */
+static bool requiredValue(std::wstring* value, const wchar_t* requiredValues, int n, int fieldLength,
+                          int wildcardLevel, DgnModelRefP model)
 {
     if (!requiredValues)
         return true;
@@ -247,6 +247,10 @@ static bool requiredValue(std::wstring* value, const wchar_t* requiredValues, in
     bool                 usable = false;
     if (comSymbWrite_getDataFieldValue(item, requiredValues, n, int(itemMax)) != QX_SUCCESS ||
         meetsPattern(*value, item, wildcardLevel, &usable) || !usable)
+        return true;
+    /* the answer goes into the field's span: the prompt takes no more than that, and a
+       field without room has nothing to ask */
+    if (fieldLength <= 0)
         return true;
     wchar_t title[64], entry[256];
     std::swprintf(title, 64, L"Enter String for Data Field: %d", n);
@@ -259,7 +263,7 @@ static bool requiredValue(std::wstring* value, const wchar_t* requiredValues, in
     prompt.caseSensitive = true;
     prompt.validate = true;
     prompt.model = model;
-    if (dialog_getTextModal(entry, 255, &prompt) != 0)
+    if (dialog_getTextModal(entry, fieldLength, &prompt) != 0)
         return false;
     *value = entry;
     return true;
@@ -316,7 +320,7 @@ int comSymbWrite_copyDataFields(MSElementDescr** newDescr, DgnModelRefP model, Q
             std::wstring value = fieldText(old, i).substr(0, field.len);
             while (!value.empty() && std::iswspace(value.back()))
                 value.pop_back();
-            if (!requiredValue(&value, requiredValues, number, wildcardLevel, model))
+            if (!requiredValue(&value, requiredValues, number, field.len, wildcardLevel, model))
                 return QX_ERROR;
             size_t start = field.start - 1u;
             if (text.size() < start + field.len)

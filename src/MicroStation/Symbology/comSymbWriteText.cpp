@@ -3,6 +3,7 @@
    size and text are laid over them, and the text is made again. */
 #include "comSymbWriteText.h"
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <cwchar>
@@ -353,7 +354,7 @@ void applySize(TextWrite& w, bool note, const QXLIB_ELEMENTSYMBOLOGY* element, b
 enum class TextChoice { Own, Replaced, Remembered, Cancelled, Refused };
 
 /* the longest text the replacement prompt holds */
-constexpr size_t kPromptChars = 255;
+constexpr size_t kPromptChars = DIALOG_TEXTPROMPT_MAXLENGTH;
 
 /* Step 9: the text the element is written with. */
 TextChoice chooseText(TextWrite& w, wchar_t* text, size_t n, MSElementDescr* elementDescr, DgnModelRefP model)
@@ -401,6 +402,7 @@ TextChoice chooseText(TextWrite& w, wchar_t* text, size_t n, MSElementDescr* ele
             prompt.element = elementDescr;
             prompt.model = model;
             /* the prompt holds kPromptChars: a longer text could only come back cut */
+            assert(n > kPromptChars);   /* the caller's room holds any answer */
             wchar_t entry[kPromptChars + 1];
             if (std::wcslen(text) > kPromptChars)
             {
@@ -645,7 +647,7 @@ int comSymb_writeText(MSElement* element, MSElementDescr* elementDescr, MSElemen
     if (elementType == TEXT_ELEMENT && mdlText_extract(&own, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                        element) == SUCCESS)
         ownLength = std::wcslen(own.c_str());
-    MSWChar shortText[512] = {};
+    MSWChar shortText[kPromptChars + 1] = {};   /* holds any answer of the prompt */
     std::vector<MSWChar> longText;
     if (ownLength >= std::size(shortText))
         longText.assign(ownLength + 1, 0);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include "mainSettings.h"
 #include "mdlDialog.h"
+#include "mdlOutput.h"
 #include "qxData.h"
 
 namespace {
@@ -157,6 +158,15 @@ void toolsHooks_textChoiceDialog(DialogMessage* message)
     }
 }
 
+void toolsTextChoice_showMode(MSDialog* db)
+{
+    if (!db)
+        return;
+    textChoiceShowMode(db);
+    if (DialogItem* mode = textChoiceItem(db, RTYPE_ButtonGroup, TOOLSTEXTCHOICE_ITEM_Mode))
+        mdlDialog_itemSynch(db, mode->itemIndex);
+}
+
 void toolsHooks_textChoiceMode(DialogItemMessage* message)
 {
     message->msgUnderstood = true;
@@ -181,11 +191,18 @@ void toolsHooks_textChoiceMode(DialogItemMessage* message)
             width = std::clamp(TOOLSTEXTCHOICE_CHAR_Width * chars, 150, 450);
             height = 84;
         }
+        else if (size_t(chars) >= sizeof chosen)
+        {
+            /* cut, another text would be placed */
+            record.TextMode = TOOLSTEXTCHOICE_MODE_MultiLine;
+            toolsTextChoice_showMode(db);
+            mdlOutput_error(L"The text is longer than a single line holds (254 characters): it stays in Multiple lines");
+            break;
+        }
         else
         {
-            const size_t bytes = std::min(size_t(chars), sizeof chosen - 1);
-            std::memcpy(chosen, record.String1, bytes);
-            chosen[bytes] = '\0';
+            std::memcpy(chosen, record.String1, size_t(chars));
+            chosen[chars] = '\0';
             width = std::clamp(TOOLSTEXTCHOICE_CHAR_Width * chars, 150, 300);
             height = 30;
         }

@@ -18,5 +18,9 @@ struct DialogItemMessage;
 void toolsHooks_textChoiceDialog(DialogMessage* message);
 /* A mode the user chooses: multi-line takes the chosen text into the multi-line text,
    single-line takes the predefined text into the chosen text; the dialog is sized to the
-   predefined text and laid out. */
+   predefined text and laid out. A predefined text longer than the chosen text holds (254
+   characters) keeps the multi-line mode, with a message. */
 void toolsHooks_textChoiceMode(DialogItemMessage* message);
+struct MSDialog;
+/* The items of the record's mode shown (the other mode's hidden) and the mode button set to it. */
+void toolsTextChoice_showMode(MSDialog* db);

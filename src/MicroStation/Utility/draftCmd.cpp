@@ -1431,6 +1431,13 @@ int draftCmd_placePredefinedText(const MSWChar* text, StateFunc_DataPoint dataFu
     if (!text)
         return QX_ERROR;
     DICTIONARY_SETTINGS_TOOLS_DRAFTTEXTSETTINGS& record = gSettings.dialog.tools.draftTextSettings;
+    const size_t length = std::wcslen(text);
+    if (length >= sizeof record.String1)
+    {
+        /* cut, another text would be placed */
+        mdlOutput_error(L"Text not placed: it is longer than a placed text holds (1023 characters)");
+        return QX_ERROR;
+    }
     qxData_wideToCp1252Field(record.String1, sizeof record.String1, text);
     record.NumPoints = 0;
     s_dcReturnFunc = returnFunc;
@@ -1452,11 +1459,20 @@ int draftCmd_placePredefinedText(const MSWChar* text, StateFunc_DataPoint dataFu
         return QX_ERROR;
     mdlDialog_itemSetStringValue(db, item->itemIndex, text);
     /* the single-line mode places the chosen text: it starts as this one too */
-    if (record.TextMode != TOOLSTEXTCHOICE_MODE_MultiLine)
+    char (&chosen)[sizeof gSettings.dialog.chooseText.cTextA] = gSettings.dialog.chooseText.cTextA;
+    if (record.TextMode != TOOLSTEXTCHOICE_MODE_MultiLine && length < sizeof chosen)
     {
-        qxData_wideToCp1252Field(gSettings.dialog.chooseText.cTextA, sizeof gSettings.dialog.chooseText.cTextA, text);
+        qxData_wideToCp1252Field(chosen, sizeof chosen, text);
         if (DialogItem* combo = mdlDialog_itemGetByTypeAndId(db, RTYPE_ComboBox, TOOLSTEXTCHOICE_ITEM_Combo, 0))
             mdlDialog_itemSynch(db, combo->itemIndex);
+    }
+    else if (record.TextMode != TOOLSTEXTCHOICE_MODE_MultiLine)
+    {
+        /* the chosen text would hold it cut: the multi-line text, which has it whole, is
+           shown and placed instead */
+        record.TextMode = TOOLSTEXTCHOICE_MODE_MultiLine;
+        toolsTextChoice_showMode(db);
+        mdlOutput_error(L"The text is longer than a single line holds (254 characters): it is placed from Multiple lines");
     }
     return QX_SUCCESS;
 }

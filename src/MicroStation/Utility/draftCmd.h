@@ -237,7 +237,10 @@ void               draftCmd_setPrimitiveReturnFuncP(DraftCmdReturnFunc func);
 /* Copies text into String1 (Windows-1252, 1023 characters), keeps the return function and
    starts the placement with the functions given, each null one the bilingual text module's
    default, and the messages given (0: the defaults). With openDialog, dialog 83 is found or
-   opened and shows the text. 0; QX_ERROR for a null text or a dialog that does not open. */
+   opened and shows the text; in single-line mode a text longer than the chosen text holds
+   (254 characters) switches it to multi-line, with a message. 0; QX_ERROR for a null text,
+   a text longer than 1023 characters (with a message, nothing started) or a dialog that
+   does not open. */
 int draftCmd_placePredefinedText(const MSWChar* text, StateFunc_DataPoint dataFunc, StateFunc_Reset resetFunc,
                                  StateFunc_Dynamics dynamicsFunc, StateFunc_Other cleanupFunc,
                                  DraftCmdReturnFunc returnFunc, int commandMessage, int promptMessage,
