@@ -876,8 +876,8 @@ TEST_F(Scan, ListsAreWrittenInOrderWithProgressAndTheirOwnAbortQuestion)
     }
 }
 
-// The individual errors are kept in blocks of thousands: more errors than a block holds are
-// each written once, in the order met.
+// The individual errors are kept in blocks of entries: errors over many blocks are each
+// written once, in the order met.
 TEST_F(Scan, IndividualErrorsBeyondABlockAreWrittenOnceEachInOrder)
 {
     const int                 lines = 2 * 4096 + 37;

@@ -621,11 +621,13 @@ void releaseEntry(void* member)
 }
 
 /* The entries of a list that only ever takes new ones at its end (the scan's individual
-   errors), in large blocks in the order they join: one allocation for thousands of entries
-   instead of a node and a member for each, and written back in the order they lie. */
+   errors), in blocks in the order they join: one allocation for dozens of entries instead of
+   a node and a member for each, written back in the order they lie. A block is let go as
+   soon as its rows are written, so the rows' own allocations take memory just read; larger
+   blocks keep it from them longer. */
 struct EntryBlocks
 {
-    static constexpr size_t kPerBlock = 4096;
+    static constexpr size_t kPerBlock = 64;
 
     EntryBlocks() = default;
     EntryBlocks(const EntryBlocks&) = delete;
@@ -641,7 +643,6 @@ struct EntryBlocks
     {
         if (made == blocks.size() * kPerBlock)
         {
-            /* its pages are touched only as entries fill them */
             std::unique_ptr<REPORT_LIST_Entry[]> block(new (std::nothrow) REPORT_LIST_Entry[kPerBlock]);
             if (!block)
                 return nullptr;
