@@ -988,6 +988,109 @@ TEST_F(BatchBilingual, AGroupIsExportedOncePerModelWithItsLineBreaksJoined)
     EXPECT_NE(std::string::npos, lines[1].find("\"Road\",\"Route\""));
 }
 
+/* A group is exported with its texts whole: a text of 1023 characters goes into the file
+   as it is; with a longer one the group is left out (no line, no report rows, never a cut
+   or empty text the import would put back in its place), counted as an error and logged. */
+TEST_F(BatchBilingual, AGroupWithATextLongerThanTheRecordIsLeftOutAndCountedAsAnError)
+{
+    struct Case
+    {
+        bool   language2;   // which text of the group is the long one
+        size_t length;
+        bool   exported;
+    };
+    const Case cases[] = {{true, 1023, true}, {true, 1024, false}, {false, 1024, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "language " << (c.language2 ? 2 : 1) << ", " << c.length);
+        newFile("a.dgn");
+        placeBilingual("Road", "Route", {0, 0, 0});
+        const UInt32 group = placeBilingual("Sign", "Panneau", {0, 20, 0});
+        // the group's text made longer in place than a placement can make it
+        const std::string   longText(c.length, 'w');
+        DgnModelRefP        model = mdlModelRef_getActive();
+        const std::wstring  replaced = c.language2 ? L"Panneau" : L"Sign";
+        /* the positions of the group's texts, in file order */
+        const auto groupTexts = [&] {
+            std::vector<UInt32> out;
+            const UInt32        end = mdlElement_getFilePos(FILEPOS_EOF, nullptr);
+            for (UInt32 pos = 1; pos < end; ++pos)
+            {
+                MSElement el;
+                UInt32    inGroup = 0;
+                if (mdlElement_read(&el, model, pos) != SUCCESS || el.ehdr.type != TEXT_ELM)
+                    continue;
+                mdlElement_getProperties(nullptr, &inGroup, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &el);
+                if (inGroup == group)
+                    out.push_back(pos);
+            }
+            return out;
+        };
+        UInt32 rewritten = 0;
+        for (UInt32 pos : groupTexts())
+        {
+            MSElement old;
+            WString   text;
+            ASSERT_EQ(SUCCESS, mdlElement_read(&old, model, pos));
+            TextSizeParam size{};
+            TextParamWide params{};
+            DPoint3d      origin{};
+            RotMatrix     rotation;
+            ASSERT_EQ(SUCCESS, mdlText_extract(&text, &origin, nullptr, &rotation, &size, &params, nullptr, &old));
+            if (std::wstring(text.c_str()) != replaced)
+                continue;
+            int bytes = 0;
+            ASSERT_EQ(SUCCESS, mdlElement_extractAttributes(&bytes, nullptr, &old));
+            std::vector<UInt8> linkage(size_t(bytes) + 1);
+            ASSERT_EQ(SUCCESS, mdlElement_extractAttributes(&bytes, linkage.data(), &old));
+            MSElement longer;
+            ASSERT_EQ(SUCCESS, mdlText_create(&longer, &old, std::wstring(c.length, L'w').c_str(), &origin, &rotation,
+                                              &size, &params, nullptr, model));
+            ASSERT_EQ(SUCCESS, mdlElement_appendAttributes(&longer, bytes, linkage.data()));
+            ASSERT_TRUE(draftText_isBilingualText(&longer));
+            rewritten = mdlElement_rewrite(&longer, &old, pos);
+        }
+        ASSERT_NE(0u, rewritten);
+        const UInt32 first = groupTexts().front();   // where the search meets the group
+        ASSERT_EQ(SUCCESS, mdlSystem_saveDesignFile());
+        const std::string messagesBefore = messagesText();
+
+        for (int kind : reporttest::kAllKinds)
+            reportXMl_destroyDomRefAndRootNode(kind);
+        createSearchTables();
+        QXTextFile out{};
+        ASSERT_EQ(0, qxTextFile_open(&out, tpath(output).c_str(), QXTEXTFILE_WRITE));
+        const ScanStatisticsS stats = searchActiveModel(&out, path("a.dgn").c_str());
+        qxTextFile_close(&out);
+        const std::vector<std::string> lines = recordLines();
+        const std::string              logged = messagesText().substr(messagesBefore.size());
+
+        const std::string a = "\"" + toUtf8(path("a.dgn")) + "\",";
+        std::vector<std::string> wanted = {a + "\"Road\",\"Route\","};
+        if (c.exported)
+            wanted.push_back(a + "\"Sign\",\"" + longText + "\",");
+        ASSERT_EQ(wanted.size(), lines.size()) << logged;
+        for (size_t i = 0; i < wanted.size(); ++i)
+            EXPECT_EQ(0u, lines[i].find(wanted[i])) << lines[i].substr(0, 80);
+        EXPECT_EQ(int(wanted.size()), stats.counts[SCAN_STAT_EXPORTED]);
+        EXPECT_EQ(int(wanted.size()), reportRows(REPORT_TABLE_MatchList));   // a row per entry
+        if (c.exported)
+        {
+            EXPECT_EQ(0, stats.counts[SCAN_STAT_ERRORS]);
+            EXPECT_EQ(std::string::npos, logged.find("ERROR")) << logged;
+        }
+        else
+        {
+            EXPECT_EQ(1, stats.counts[SCAN_STAT_ERRORS]);
+            EXPECT_NE(std::string::npos, logged.find("ERROR: The bilingual text of graphic group " +
+                                                     std::to_string(group) + " at " + std::to_string(first) + " in '" +
+                                                     toUtf8(path("a.dgn")) + "' was not exported"))
+                << logged;
+        }
+        mdlSystem_closeDesignFile();
+    }
+}
+
 TEST_F(BatchBilingual, EditedTextsAreImportedInPlaceIntoEachFile)
 {
     newFile("a.dgn");

@@ -20,6 +20,7 @@
 #include "comSymbMatchScore.h"
 #include "comSymbRead.h"
 #include "featureElmTypes.h"
+#include "featureForest.h"
 #include "featureTypes.h"
 #include "flatList.h"
 #include "mainHooks.h"
@@ -36,6 +37,7 @@
 #include "mdlModelRef.h"
 #include "mdlScan.h"
 #include "mdlTag.h"
+#include "mdlTMatrix.h"
 #include "mdlText.h"
 #include "mdlView.h"
 #include "qxCell.h"
@@ -2076,7 +2078,7 @@ TEST_F(MatchCaching, ManyLevelsGiveThePlainLoopsFirstMatch)
     static const char* const ranges[] = {
         "WALL_1*",        "wall_2?",      "Wall_3,WALL_X1*", " wall_4 , Wall_5* ", "300-310", "*",
         "Wall_1[0-4]",    "Z\xF6ne*",     "W*1",             "WALL_X",             "",        "Wall_6*,,wall_7",
-        "Level 1*",       "WALL_X3*,307", "wall_x|Wall_8*",  "_W*",
+        "Level 1*",       "WALL_X3*,307", "wall_x|Wall_8*",  "_W*",                "Wall_1,WALL_1*", "WALL_X1,Wall_10",
     };
     const size_t kRanges = sizeof ranges / sizeof *ranges;
     foresttest::Forest local;
@@ -2153,6 +2155,87 @@ TEST_F(MatchCaching, ManyLevelsGiveThePlainLoopsFirstMatch)
                                         << read[i % read.size()]->cLevelNameA << (i < read.size() ? "" : ", ranges");
     }
     EXPECT_GT(matched, read.size() / 4);
+    EXPECT_LT(matched, plain.size());
+}
+
+/* Level names of 15, 16 and 17 bytes, and hundreds of one length that agree in their first
+   24: each element's list is its own level's, met in turn and again, and its first match
+   that of a plain loop with nothing kept. */
+TEST_F(MatchCaching, LongLevelNamesAlikeInTheirFirstBytesFindTheirOwnLists)
+{
+    DgnModelRefP             model = mdlModelRef_getActive();
+    std::vector<std::string> names = {"ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPR"};
+    for (int i = 0; i < 300; ++i)
+        names.push_back("Road_Centerline_Existing_" + std::to_string(1000 + i));
+    std::vector<LevelId> levels;
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        LevelId id = 0;
+        ASSERT_EQ(SUCCESS, mdlLevel_create(model, std::wstring(names[i].begin(), names[i].end()).c_str(),
+                                           UInt32(700 + i), &id));
+        levels.push_back(id);
+    }
+    foresttest::Forest      local;
+    QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(local.table("LONG"), "Group");
+    auto                    dialog = std::make_unique<QXLIB_SYMBOLOGYDIALOG>();
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        QXLIB_SYMBOLOGYDIALOG& f = *dialog;
+        std::memset(&f, 0, sizeof f);
+        std::snprintf(f.cNameA, sizeof f.cNameA, "L%zu", i);
+        f.iType = QXFEATURE_TYPE_Linear;
+        f.required.iElementType = LINE_ELM;
+        f.checks.iElmTypes[LINE_ELM] = 1;
+        f.checks.iLevel = f.checks.iColour = 1;
+        std::snprintf(f.required.cLevelNameA, sizeof f.required.cLevelNameA, "%s", names[i].c_str());
+        f.required.iColour = UInt32(i % 2);
+        foresttest::Forest::add(group, "")->dialog = f;
+    }
+    local.renumber();
+    for (size_t i = 0; i < 2 * names.size(); ++i)
+    {
+        const double x = 20.0 * double(i % 100), y = 20.0 * double(i / 100);
+        DPoint3d     pts[2] = {{x, 500 + y, 0}, {x + 10, 500 + y, 0}};
+        LevelId      level = levels[i % levels.size()];
+        UInt32       colour = UInt32(i / names.size());
+        MSElement    el;
+        ASSERT_EQ(SUCCESS, mdlLine_create(&el, nullptr, pts));
+        mdlElement_setProperties(&el, &level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        mdlElement_setSymbology(&el, &colour, nullptr, nullptr);
+        ASSERT_NE(0u, mdlElement_addByModelRef(&el, model));
+    }
+    Records read;
+    readDrawing(model, read);
+    const auto firstMatches = [&](bool indexed) {
+        comSymb_setMatchCaching(indexed);
+        std::optional<ComSymbForestScope> forestScope;
+        std::optional<ComSymbScanScope>   scanScope;
+        if (indexed)
+        {
+            forestScope.emplace();
+            scanScope.emplace(local.head);
+        }
+        std::vector<std::string> out;
+        for (int pass = 0; pass < 2; ++pass)
+            for (const auto& r : read)
+            {
+                ComSymbElementScope     scope;
+                QXLIB_SYMBOLOGYFEATURE* hit = qxSymb_findMatchingFeatureExt(local.head, r.get(), pass != 0, false,
+                                                                            1.0, 0.0, 1.0, false, nullptr, model);
+                out.push_back(hit ? hit->dialog.cNameA : "");
+            }
+        comSymb_setMatchCaching(true);
+        return out;
+    };
+    const std::vector<std::string> plain = firstMatches(false), indexed = firstMatches(true);
+    ASSERT_EQ(plain.size(), indexed.size());
+    size_t matched = 0;
+    for (size_t i = 0; i < plain.size(); ++i)
+    {
+        matched += !plain[i].empty();
+        EXPECT_EQ(plain[i], indexed[i]) << "element " << i % read.size() << " on " << read[i % read.size()]->cLevelNameA;
+    }
+    EXPECT_GE(matched, 2 * names.size());   /* each line drawn here matches in each pass */
     EXPECT_LT(matched, plain.size());
 }
 
@@ -2250,4 +2333,423 @@ TEST_F(MatchCaching, AThousandLevelsInUseGiveThePlainLoopsFirstMatch)
     }
     EXPECT_GT(matched, indexed.size() / 20);
     EXPECT_LT(matched, indexed.size());
+}
+
+/* A cell whose key (type, level and cell names, colour, weight, numbered style, graphic-cell
+   flag) is that of one met before may be answered by that one's first candidate alone, but
+   only where that feature's comparison reads nothing else of the cell. Each row's feature
+   checks the name and one value the key does not hold; the cells of a row share their key
+   and differ in that value alone, met in turns in one scope: each gets the plain loop's
+   first match, and a cell met again is compared, not answered by its key. Features checking
+   no more than the name, colour, weight and style are answered by the key when met again. */
+TEST_F(MatchCaching, ACellIsAnsweredByItsKeyOnlyWhereTheKeyHoldsAllItsFeatureCompares)
+{
+    using Dialog = QXLIB_SYMBOLOGYDIALOG;
+    using Record = QXLIB_ELEMENTSYMBOLOGY;
+    struct Row
+    {
+        const char* what;
+        bool        graphic;   /* the cells' kind */
+        bool        byKey;     /* a cell met again is answered by its key */
+        void (*set)(Dialog&);
+        void (*meets)(Record&);
+        void (*fails)(Record&);
+    };
+    static const Row rows[] = {
+        {"name alone", true, true, [](Dialog&) {}, [](Record&) {},
+         [](Record& e) { std::strcpy(e.cCellNameA, "WINDOW"); }},
+        {"name, colour and weight ranges, graphic cell", true, true,
+         [](Dialog& f) {
+             f.checks.iColour = f.checks.iColourRange = f.checks.iWeight = f.checks.iStyle = 1;
+             f.required.iColour = 5;
+             std::strcpy(f.cColourRangeA, "6");
+             std::strcpy(f.required.cLineStyleA, "DASHED");
+         },
+         [](Record&) {}, [](Record& e) { std::strcpy(e.cCellNameA, "DOOR_12"); }},
+        {"name, colour range and numbered style, point cell", false, true,
+         [](Dialog& f) {
+             f.checks.iColour = f.checks.iColourRange = f.checks.iStyle = 1;
+             f.required.iColour = 5;
+             std::strcpy(f.cColourRangeA, "0-1");
+             std::strcpy(f.required.cLineStyleA, "0");
+         },
+         [](Record&) {}, [](Record& e) { std::strcpy(e.cLineStyleA, "2"); }},
+        {"named style, point cell", false, false,
+         [](Dialog& f) {
+             f.checks.iStyle = 1;
+             std::strcpy(f.required.cLineStyleA, "DASHED");
+         },
+         [](Record& e) { std::strcpy(e.cLineStyleA, "dashed"); },
+         [](Record& e) { std::strcpy(e.cLineStyleA, "DOTTED"); }},
+        {"annotation cell", true, false,
+         [](Dialog& f) {
+             f.checks.iAnnotationCell = 1;
+             f.required.iCellFlags = QXSYMB_CELL_ANNOTATION;
+         },
+         [](Record& e) { e.iCellFlags = QXSYMB_CELL_ANNOTATION; }, [](Record&) {}},
+        {"annotation scale", true, false,
+         [](Dialog& f) {
+             f.checks.iAnnotationScale = 1;
+             f.required.iAnnotationScaleOn = 1;
+         },
+         [](Record& e) { e.iAnnotationScaleOn = 1; }, [](Record&) {}},
+        {"X scale", true, false,
+         [](Dialog& f) {
+             f.checks.iCellXScale = 1;
+             f.required.scale.x = 2;
+         },
+         [](Record& e) { e.scale.x = 2; }, [](Record& e) { e.scale.x = 3; }},
+        {"proportional scale", true, false, [](Dialog& f) { f.checks.biScaleLock = 1; },
+         [](Record&) {}, [](Record& e) { e.scale.y = 2; }},
+        {"Z angle", true, false,
+         [](Dialog& f) {
+             f.checks.iAngle = 1;
+             f.required.dAngleZ = 30;
+         },
+         [](Record& e) { e.dAngleZ = 30; }, [](Record& e) { e.dAngleZ = 45; }},
+        {"tags required", true, false,
+         [](Dialog& f) {
+             f.checks.iCellTags = 1;
+             f.biCellTagsRequired = 1;
+         },
+         [](Record& e) { e.dTagSetCount = 1; }, [](Record&) {}},
+        {"data fields", true, false,
+         [](Dialog& f) {
+             f.checks.iDataFields = 1;
+             std::strcpy(f.required.cCellDataFieldsA, "1=A");
+         },
+         [](Record& e) { std::strcpy(e.cCellDataFieldsA, "1=A"); },
+         [](Record& e) { std::strcpy(e.cCellDataFieldsA, "1=B"); }},
+        {"class", true, false,
+         [](Dialog& f) {
+             f.checks.iClass = 1;
+             f.required.iClass = 2;
+         },
+         [](Record& e) { e.iClass = 2; }, [](Record&) {}},
+        {"graphic group", true, false,
+         [](Dialog& f) {
+             f.checks.iGraphicGroup = 1;
+             f.required.iGraphicGroup = 5;
+         },
+         [](Record& e) { e.iGraphicGroup = 5; }, [](Record&) {}},
+        {"library definition's date", true, false,
+         [](Dialog& f) {
+             f.checks.iCellLibrary = f.checks.iCellLibraryDate = 1;
+             std::strcpy(f.required.cCellLibraryA, "doors.cel");
+             std::strcpy(f.required.cCellNameA, "DOOR_1");   /* looked up by the required name */
+         },
+         [](Record& e) { e.dLastModified = 4.0e12; }, [](Record&) {}},
+    };
+    gSettings.config.iWildcardType = 1;
+    DgnModelRefP model = mdlModelRef_getActive();
+    for (const Row& row : rows)
+    {
+        foresttest::Forest      local;
+        QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(local.table("CELLS"), "Group");
+        for (const char* name : {"Checked", "Fallback"})
+        {
+            QXLIB_SYMBOLOGYFEATURE* f = foresttest::Forest::add(group, name, 0, QXFEATURE_TYPE_Cell);
+            f->dialog.required.iElementType = CELL_HEADER_ELM;
+            f->dialog.checks.iElmTypes[CELL_HEADER_ELM] = 1;
+            if (std::strcmp(name, "Checked") == 0)
+            {
+                f->dialog.checks.iCellName = 1;
+                std::strcpy(f->dialog.required.cCellNameA, "DOOR_?");
+                row.set(f->dialog);
+            }
+        }
+        local.renumber();
+        Record base;
+        std::memset(&base, 0, sizeof base);
+        base.iElementType = CELL_HEADER_ELM;
+        std::strcpy(base.cLevelNameA, "Level 1");
+        std::strcpy(base.cCellNameA, "DOOR_1");
+        std::strcpy(base.cLineStyleA, "0");
+        base.iGraphicCell = row.graphic ? 1 : 0;
+        base.scale = DPoint3d{1, 1, 1};
+        auto meets = std::make_unique<Record>(base), fails = std::make_unique<Record>(base);
+        row.meets(*meets);
+        row.fails(*fails);
+        const Record* const turns[] = {fails.get(), meets.get(), fails.get(), meets.get(), meets.get()};
+        auto       scanned = std::make_unique<Record>();   /* one record for all, as a scan reads */
+        const auto firstMatch = [&](const Record& e) {
+            *scanned = e;
+            QXLIB_SYMBOLOGYFEATURE* hit =
+                qxSymb_findMatchingFeatureExt(local.head, scanned.get(), true, false, 1.0, 0.0, 1.0, false, nullptr, model);
+            return std::string(hit ? hit->dialog.cNameA : "");
+        };
+        std::vector<std::string> plain;
+        comSymb_setMatchCaching(false);
+        for (const Record* e : turns)
+            plain.push_back(firstMatch(*e));
+        comSymb_setMatchCaching(true);
+        EXPECT_EQ((std::vector<std::string>{"Fallback", "Checked", "Fallback", "Checked", "Checked"}), plain)
+            << row.what;
+        ComSymbForestScope scope;
+        for (size_t i = 0; i < std::size(turns); ++i)
+            EXPECT_EQ(plain[i], firstMatch(*turns[i])) << row.what << ", turn " << i;
+        EXPECT_EQ(row.byKey, comSymb_lastAnswerByStartKey() != 0) << row.what;
+    }
+}
+
+/* A drawing of many cells: names of the library and others, of 16 bytes and longer, graphic
+   and point cells, scaled, unevenly scaled and turned, over levels, colours, weights and
+   styles. Over a forest whose cell features check the name alone or with the symbology
+   (answered by the key once matched) and features checking what the key does not hold
+   (scale, angle, annotation), each cell, read as a scan reads it and met in three passes
+   in one scope, gets the plain loop's first match of its whole reading. */
+TEST_F(MatchCaching, ManyCellsAnsweredByTheirKeysGetThePlainLoopsFirstMatch)
+{
+    using Dialog = QXLIB_SYMBOLOGYDIALOG;
+    struct FeatureRow
+    {
+        const char* name;
+        const char* pattern;   /* null: the name is not checked */
+        void (*set)(Dialog&);
+    };
+    static const FeatureRow features[] = {
+        {"Door12", "DOOR_1?", [](Dialog&) {}},
+        {"BigDoor", "DOOR_3",
+         [](Dialog& f) {
+             f.checks.iCellXScale = 1;
+             f.required.scale.x = 2;
+         }},
+        {"EvenDoor", "DOOR_0", [](Dialog& f) { f.checks.biScaleLock = 1; }},
+        {"AnnotatedDoor", "DOOR_?",
+         [](Dialog& f) {
+             f.checks.iAnnotationCell = 1;
+             f.required.iCellFlags = QXSYMB_CELL_ANNOTATION;
+         }},
+        {"Fifteen", "CELL_*", [](Dialog&) {}},
+        {"TurnedCell", "*",
+         [](Dialog& f) {
+             f.checks.iAngle = 1;
+             f.required.dAngleZ = 30;
+         }},
+        {"BluePoint", "*",
+         [](Dialog& f) {
+             f.checks.iLevel = f.checks.iLevelRange = 1;
+             std::strcpy(f.required.cLevelNameA, "Level 2");
+             std::strcpy(f.cLevelRangeA, "Level 3*");
+             f.checks.iColour = f.checks.iColourRange = f.checks.iWeight = f.checks.iStyle = 1;
+             f.required.iColour = 1;
+             std::strcpy(f.cColourRangeA, "2");
+             f.required.iWeight = 1;
+             std::strcpy(f.required.cLineStyleA, "1");
+         }},
+        {"StyledPoint", "*",
+         [](Dialog& f) {
+             f.checks.iStyle = f.checks.iStyleRange = 1;
+             std::strcpy(f.required.cLineStyleA, "2");
+             std::strcpy(f.cStyleRangeA, "3");
+         }},
+        {"Door", "DOOR_?",
+         [](Dialog& f) {
+             f.checks.iLevel = f.checks.iLevelRange = 1;
+             std::strcpy(f.required.cLevelNameA, "Level 1");
+             std::strcpy(f.cLevelRangeA, "Level 0*,Level 4");
+         }},
+        {"AnyCell", nullptr, [](Dialog&) {}},
+    };
+    foresttest::Forest      local;
+    QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(local.table("CELLS"), "Group");
+    for (const FeatureRow& row : features)
+    {
+        QXLIB_SYMBOLOGYFEATURE* f = foresttest::Forest::add(group, row.name, 0, QXFEATURE_TYPE_Cell);
+        f->dialog.required.iElementType = CELL_HEADER_ELM;
+        f->dialog.checks.iElmTypes[CELL_HEADER_ELM] = 1;
+        if (row.pattern)
+        {
+            f->dialog.checks.iCellName = 1;
+            std::strcpy(f->dialog.required.cCellNameA, row.pattern);
+        }
+        row.set(f->dialog);
+    }
+    local.renumber();
+
+    static const wchar_t* const names[] = {L"DOOR_0", L"DOOR_1",           L"DOOR_12",           L"door_2",
+                                           L"WINDOW", L"CELL_FIFTEEN_BY", L"CELL_NAME_CUT_AT_15", L"DOOR_3"};
+    const struct
+    {
+        double x, y, turn;   /* scale, and the turn in degrees */
+    } placings[] = {{1, 1, 0}, {2, 2, 0}, {1, 2, 0}, {1, 1, 30}};
+    DgnModelRefP model = mdlModelRef_getActive();
+    for (int i = 0; i < 192; ++i)
+    {
+        const double x = 20.0 * (i % 16), y = 20.0 * (i / 16);
+        DPoint3d     pts[3] = {{x, y, 0}, {x + 10, y, 0}, {x + 10, y + 5, 0}};
+        LevelId      level = levels[size_t(i) % levels.size()];
+        UInt32       colour = UInt32(i % 3), weight = UInt32(i % 2);
+        Int32        style = Int32(i % 4);
+        const auto&  placing = placings[size_t(i / 8) % std::size(placings)];
+        MSElement    hdr, part;
+        ASSERT_EQ(SUCCESS, mdlCell_create(&hdr, names[size_t(i) % std::size(names)], &pts[0], i % 3 == 1));
+        mdlElement_setProperties(&hdr, &level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        mdlElement_setSymbology(&hdr, &colour, &weight, &style);
+        ASSERT_EQ(SUCCESS, mdlLineString_create(&part, nullptr, pts, 3));
+        mdlElement_setProperties(&part, &level, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        mdlElement_setSymbology(&part, &colour, &weight, &style);
+        MSElementDescr* cell = nullptr;
+        ASSERT_EQ(SUCCESS, mdlElmdscr_new(&cell, nullptr, &hdr));
+        mdlElmdscr_appendElement(cell, &part);
+        Transform move;
+        mdlTMatrix_getIdentity(&move);
+        mdlTMatrix_scale(&move, &move, placing.x, placing.y, 1);
+        RotMatrix turn;
+        mdlRMatrix_rotate(&turn, nullptr, 0, 0, placing.turn * std::numbers::pi / 180);
+        mdlTMatrix_rotateByRMatrix(&move, &move, &turn);
+        mdlTMatrix_setOrigin(&move, &pts[0]);
+        ASSERT_EQ(SUCCESS, mdlElmdscr_transform(&cell, &move));
+        mdlElmdscr_validate(cell, nullptr);
+        ASSERT_NE(0u, mdlElmdscr_add(cell));
+        mdlElmdscr_freeAll(&cell);
+    }
+    Records whole, lean;
+    readDrawing(model, whole);
+    readDrawing(model, lean, local.head);
+    ASSERT_EQ(whole.size(), lean.size());
+    gSettings.config.iWildcardType = 1;
+    const auto firstMatch = [&](const QXLIB_ELEMENTSYMBOLOGY& e) {
+        ComSymbElementScope     scope;
+        QXLIB_SYMBOLOGYFEATURE* hit =
+            qxSymb_findMatchingFeatureExt(local.head, &e, true, false, 1.0, 0.0, 1.0, false, nullptr, model);
+        return std::string(hit ? hit->dialog.cNameA : "");
+    };
+    std::vector<std::string> plain;
+    comSymb_setMatchCaching(false);
+    for (const auto& r : whole)
+        if (r->iElementType == CELL_HEADER_ELM)
+            plain.push_back(firstMatch(*r));
+    comSymb_setMatchCaching(true);
+    std::vector<const QXLIB_ELEMENTSYMBOLOGY*> cells;
+    for (const auto& r : lean)
+        if (r->iElementType == CELL_HEADER_ELM)
+            cells.push_back(r.get());
+    ASSERT_EQ(plain.size(), cells.size());
+    std::set<std::string> distinct(plain.begin(), plain.end());
+    for (const FeatureRow& row : features)
+        if (std::strcmp(row.name, "AnnotatedDoor") != 0)
+            EXPECT_TRUE(distinct.count(row.name)) << row.name << " is no cell's first match";
+    size_t byKey = 0;
+    {
+        ComSymbForestScope forestScope;
+        ComSymbScanScope   scanScope(local.head);
+        for (int pass = 0; pass < 3; ++pass)
+            for (size_t k = 0; k < cells.size(); ++k)
+            {
+                const size_t i = pass == 1 ? cells.size() - 1 - k : k;
+                EXPECT_EQ(plain[i], firstMatch(*cells[i])) << "cell " << i << " (" << cells[i]->cCellNameA << " on "
+                                                           << cells[i]->cLevelNameA << ") pass " << pass;
+                byKey += comSymb_lastAnswerByStartKey() != 0;
+            }
+    }
+    EXPECT_GT(byKey, cells.size());   /* the cells met again are mostly answered by their keys */
+}
+
+/* A cell feature answered by a cell's key is kept with the known starts, which a resumed run
+   takes up at its next scope. What the answer rests on besides the key, changed between two
+   scopes of such a run, counts in the next: the feature's name pattern or checks edited (the
+   forest noted changed), the wildcard level, the ranges switch. The cell then gets the plain
+   loop's first match. */
+TEST_F(MatchCaching, ACellAnsweredByItsKeyInAResumedRunCountsWhatChangedAtTheStop)
+{
+    using Dialog = QXLIB_SYMBOLOGYDIALOG;
+    struct Change
+    {
+        const char* what;
+        bool        graphic;
+        void (*before)(Dialog&, bool& useRanges);   /* the feature still takes the cell */
+        void (*after)(Dialog&, bool& useRanges);
+        bool        forestNoted;
+    };
+    static const Change changes[] = {
+        {"pattern edited", true, [](Dialog&, bool&) {},
+         [](Dialog& f, bool&) { std::strcpy(f.required.cCellNameA, "WINDOW_?"); }, true},
+        {"a colour check added", false, [](Dialog&, bool&) {},
+         [](Dialog& f, bool&) {
+             f.checks.iColour = 1;
+             f.required.iColour = 1;
+         },
+         true},
+        {"a scale check added", true, [](Dialog&, bool&) {},
+         [](Dialog& f, bool&) {
+             f.checks.iCellXScale = 1;
+             f.required.scale.x = 2;
+         },
+         true},
+        {"wildcard level without wildcards", true, [](Dialog&, bool&) {},
+         [](Dialog&, bool&) { gSettings.config.iWildcardType = 0; }, false},
+        {"ranges switched off", false,
+         [](Dialog& f, bool& useRanges) {
+             f.checks.iColour = f.checks.iColourRange = 1;
+             f.required.iColour = 1;
+             std::strcpy(f.cColourRangeA, "3");
+             useRanges = true;
+         },
+         [](Dialog&, bool& useRanges) { useRanges = false; }, false},
+    };
+    foresttest::Forest      local;
+    QXLIB_SYMBOLOGYFEATURE* group = foresttest::Forest::group(local.table("CELLS"), "Group");
+    QXLIB_SYMBOLOGYFEATURE* checked = foresttest::Forest::add(group, "Checked", 0, QXFEATURE_TYPE_Cell);
+    QXLIB_SYMBOLOGYFEATURE* fallback = foresttest::Forest::add(group, "Fallback", 0, QXFEATURE_TYPE_Cell);
+    for (QXLIB_SYMBOLOGYFEATURE* f : {checked, fallback})
+    {
+        f->dialog.required.iElementType = CELL_HEADER_ELM;
+        f->dialog.checks.iElmTypes[CELL_HEADER_ELM] = 1;
+    }
+    Dialog& d = checked->dialog;
+    d.checks.iCellName = 1;
+    std::strcpy(d.required.cCellNameA, "DOOR_?");
+    local.renumber();
+    const auto plainFeature = std::make_unique<Dialog>(d);
+
+    auto e = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+    std::memset(e.get(), 0, sizeof *e);
+    e->iElementType = CELL_HEADER_ELM;
+    std::strcpy(e->cLevelNameA, "Level 1");
+    std::strcpy(e->cCellNameA, "DOOR_1");
+    std::strcpy(e->cLineStyleA, "0");
+    e->iColour = 3;
+    e->scale = DPoint3d{1, 1, 1};
+    DgnModelRefP model = mdlModelRef_getActive();
+    bool         useRanges = false;
+    const auto   firstMatch = [&] {
+        QXLIB_SYMBOLOGYFEATURE* hit =
+            qxSymb_findMatchingFeatureExt(local.head, e.get(), useRanges, false, 1.0, 0.0, 1.0, false, nullptr, model);
+        return std::string(hit ? hit->dialog.cNameA : "");
+    };
+    static const char key[] = "cells of a resumed run";
+    /* one scope of the run, to its stop; whether its second answer came from the key */
+    const auto scopeToStop = [&](bool* byKey = nullptr) {
+        ComSymbForestScope scope(key, sizeof key);
+        const std::string  first = firstMatch(), again = firstMatch();
+        if (byKey)
+            *byKey = comSymb_lastAnswerByStartKey() != 0;
+        comSymb_keepForestIndex();
+        EXPECT_EQ(first, again);
+        return first;
+    };
+    for (const Change& change : changes)
+    {
+        gSettings.config.iWildcardType = 1;
+        useRanges = false;
+        d = *plainFeature;
+        change.before(d, useRanges);
+        e->iGraphicCell = change.graphic ? 1 : 0;
+        feature_noteForestChanged();
+        bool byKey = false;
+        ASSERT_EQ("Checked", scopeToStop()) << change.what;
+        EXPECT_EQ("Checked", scopeToStop(&byKey)) << change.what << ": taken up";
+        EXPECT_TRUE(byKey) << change.what;
+        change.after(d, useRanges);
+        if (change.forestNoted)
+            feature_noteForestChanged();
+        comSymb_setMatchCaching(false);
+        const std::string plain = firstMatch();
+        comSymb_setMatchCaching(true);
+        EXPECT_EQ("Fallback", plain) << change.what;
+        EXPECT_EQ(plain, scopeToStop()) << change.what;
+    }
+    d = *plainFeature;
+    comSymb_dropKeptForestIndex();
 }

@@ -1,6 +1,7 @@
 // Bilingual text as the user meets it: its settings in the Tool Settings dialog (labels,
 // copy and swap, the texts placed from the items, the text drawn while it is typed), the
 // pick tool, and what a text read back gives back of its dimension and sizes.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,8 +19,10 @@
 #include "mdlDialog.h"
 #include "mdlDim.h"
 #include "mdlElement.h"
+#include "mdlElmdscr.h"
 #include "mdlParams.h"
 #include "mdlState.h"
+#include "mdlStringList.h"
 #include "mdlText.h"
 
 namespace drafttextsettingstest {
@@ -107,9 +110,9 @@ protected:
         DialogItem* it = item(RTYPE_MLText, id);
         if (!it)
             return L"(no item)";
-        MSWChar out[1024] = L"";
-        mdlDialog_itemGetValue(nullptr, nullptr, out, settings(), it->itemIndex, 1023);
-        return out;
+        std::vector<MSWChar> out(8192, 0);   // whole, whatever the record holds
+        mdlDialog_itemGetValue(nullptr, nullptr, out.data(), settings(), it->itemIndex, int(out.size()));
+        return out.data();
     }
     static void type(Int32 id, const MSWChar* value)
     {
@@ -308,6 +311,282 @@ TEST_F(DraftTextSettings, ThePickToolReadsATextBackIntoTheSettings)
     for (const hostTesting::HostEvent& e : hostTesting::events())
         again |= e.kind == hostTesting::HostEvent::CommandQueued && e.number == DRAFTTEXT_CMD_Pick;
     EXPECT_TRUE(again);
+}
+
+/* A text picked for an edit is read whole: one the record holds (1023 characters, in
+   Windows-1252, a node's lines once its markers are gone) goes in byte for byte; a longer
+   one is refused, not cut: the record, the items and the replace button stay as they were,
+   the user is told why, and a replace then leaves the text in the drawing whole. */
+TEST_F(DraftTextSettings, APickedTextIsReadWholeOrRefused)
+{
+    struct Case
+    {
+        size_t length;   // characters read back, line feeds counted
+        bool   node;     // lines of 99 letters in a text node, else one text
+        bool   marker;   // the node starts with a line to translate, dropped when read
+        bool   fits;
+    };
+    const Case cases[] = {
+        {1022, false, false, true}, {1023, false, false, true}, {1024, false, false, false},
+        {1022, true, false, true},  {1023, true, false, true},  {1024, true, false, false},
+        {1023, true, true, true},   {1024, true, true, false},
+    };
+    struct Letter
+    {
+        MSWChar wide;
+        char    cp1252;
+    };
+    const Letter letters[] = {{L'a', 'a'}, {L'\u00E9', '\xE9'}, {L'\u20AC', '\x80'}, {L'\u00DF', '\xDF'}, {L'\u0152', '\x8C'}};
+    auto errors = [] {
+        size_t n = 0;
+        for (const hostTesting::HostEvent& e : hostTesting::events())
+            n += e.kind == hostTesting::HostEvent::Error;
+        return n;
+    };
+    auto pickedAgain = [] {
+        bool again = false;
+        for (const hostTesting::HostEvent& e : hostTesting::events())
+            again |= e.kind == hostTesting::HostEvent::CommandQueued && e.number == DRAFTTEXT_CMD_Pick;
+        return again;
+    };
+    /* the characters of the text or node at pos, or "(gone)" */
+    auto inDrawing = [&](UInt32 pos) -> std::wstring {
+        MSElementDescr* dscr = nullptr;
+        if (mdlElmdscr_read(&dscr, pos, model3d, false, nullptr) == 0)
+            return L"(gone)";
+        const int n = mdlText_extractStringsFromDscr(nullptr, 0, dscr);
+        std::vector<MSWChar> out(size_t(n > 0 ? n : 0) + 1, 0);
+        mdlText_extractStringsFromDscr(out.data(), n, dscr);
+        mdlElmdscr_freeAll(&dscr);
+        return out.data();
+    };
+
+    cmd_bilingualtext_place(L"");   // the settings are shown
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.length << (c.node ? " in a node" : " in a text")
+                                        << (c.marker ? " after a marker" : ""));
+        std::wstring wide;   // as read back
+        std::string  bytes;
+        for (size_t i = 0; i < c.length; ++i)
+        {
+            const Letter l = c.node && i % 100 == 99 ? Letter{L'\n', '\n'} : letters[i % 5];
+            wide += l.wide;
+            bytes += l.cp1252;
+        }
+        const std::wstring drawn = (c.marker ? L"[TBT]\n" : L"") + wide;
+
+        const DPoint3d at{300, 80, 0};
+        TextSizeParam size{2, 3, 0, {}};
+        TextParamWide params{};
+        UInt32 pos = 0;
+        if (c.node)
+        {
+            StringListP lines = mdlStringList_create(0, 1);
+            for (size_t from = 0; from <= drawn.size();)
+            {
+                const size_t end = std::min(drawn.find(L'\n', from), drawn.size());
+                mdlStringList_insertMember(nullptr, lines, -1, 1);
+                mdlStringList_setMember(lines, mdlStringList_size(lines) - 1, drawn.substr(from, end - from).c_str(),
+                                        nullptr);
+                from = end + 1;
+            }
+            MSElementDescr* node = nullptr;
+            ASSERT_EQ(SUCCESS, mdlTextNode_createWithStrings(&node, nullptr, lines, &at, nullptr, &size, &params,
+                                                             nullptr, model3d));
+            mdlStringList_destroy(lines);
+            pos = mdlElmdscr_add(node);
+            mdlElmdscr_freeAll(&node);
+        }
+        else
+        {
+            MSElement el;
+            ASSERT_EQ(SUCCESS, mdlText_create(&el, nullptr, drawn.c_str(), &at, nullptr, &size, &params, nullptr,
+                                              nullptr));
+            pos = mdlElement_add(&el);
+        }
+        ASSERT_NE(0u, pos);
+        ASSERT_EQ(drawn, inDrawing(pos));
+
+        live.ulFilePos = 0;
+        std::strcpy(live.String1, "Bonjour");
+        std::strcpy(live.String2, "Hello");
+        type(DRAFTTEXT_ITEM_Language1, L"Bonjour");
+        type(DRAFTTEXT_ITEM_Language2, L"Hello");
+        const UInt32 before = count();
+        const bool replaceable = enabled(RTYPE_PushButton, DRAFTTEXT_ITEM_Replace);
+        hostTesting::clearEvents();
+        cmd_bilingualtext_pick(L"");
+        hostTesting::setCursor(pos, model3d);
+        ASSERT_TRUE(hostTesting::dataPoint(at));
+        EXPECT_TRUE(pickedAgain());
+
+        if (c.fits)
+        {
+            EXPECT_EQ(0u, errors());
+            EXPECT_EQ(Int32(pos), live.ulFilePos);
+            EXPECT_STREQ(bytes.c_str(), live.String1);
+            EXPECT_EQ(wide, text(DRAFTTEXT_ITEM_Language1));
+            EXPECT_TRUE(enabled(RTYPE_PushButton, DRAFTTEXT_ITEM_Replace));
+            continue;
+        }
+        EXPECT_EQ(1u, errors());
+        EXPECT_EQ(0, live.ulFilePos);
+        EXPECT_STREQ("Bonjour", live.String1);
+        EXPECT_STREQ("Hello", live.String2);
+        EXPECT_EQ(L"Bonjour", text(DRAFTTEXT_ITEM_Language1));
+        EXPECT_EQ(L"Hello", text(DRAFTTEXT_ITEM_Language2));
+        EXPECT_EQ(replaceable, enabled(RTYPE_PushButton, DRAFTTEXT_ITEM_Replace));
+        // nothing was picked: a replace changes nothing in the drawing
+        cmd_bilingualtext_replace(L"");
+        hostTesting::runQueue();
+        EXPECT_EQ(before, count());
+        EXPECT_EQ(drawn, inDrawing(pos));
+    }
+    live.ulFilePos = 0;
+}
+
+/* The texts typed are taken whole: one the record holds (1023 characters, in Windows-1252)
+   goes in byte for byte; a longer one is refused, not cut, by every command that reads the
+   items: the placement places nothing and says why, copy and swap leave both items and the
+   record as they were, the text drawn while typing shows nothing. */
+TEST_F(DraftTextSettings, ATypedTextIsTakenWholeOrRefused)
+{
+    struct Case
+    {
+        size_t length;
+        bool   accented;   // letters outside ASCII that Windows-1252 has
+        bool   fits;
+    };
+    const Case cases[] = {
+        {1023, false, true}, {1024, false, false}, {1023, true, true}, {1024, true, false}, {5000, false, false},
+    };
+    enum Action { Place, Replace, Copy, Swap, Draw };
+    const char* const actionNames[] = {"place", "replace", "copy", "swap", "draw"};
+    struct Letter
+    {
+        MSWChar wide;
+        char    cp1252;
+    };
+    const Letter plain[] = {{L'a', 'a'}, {L'b', 'b'}, {L'c', 'c'}};
+    const Letter accented[] = {{L'\u00E9', '\xE9'}, {L'\u20AC', '\x80'}, {L'\u00DF', '\xDF'}, {L'\u0152', '\x8C'}};
+    auto errors = [] {
+        size_t n = 0;
+        for (const hostTesting::HostEvent& e : hostTesting::events())
+            n += e.kind == hostTesting::HostEvent::Error;
+        return n;
+    };
+    auto exists = [&](UInt32 pos) {
+        MSElement el;
+        return mdlElement_read(&el, model3d, pos) == SUCCESS;
+    };
+
+    cmd_bilingualtext_place(L"");
+    const DPoint3d cursor{40, 50, 0};
+    for (const Case& c : cases)
+        for (Int32 holder : {DRAFTTEXT_ITEM_Language1, DRAFTTEXT_ITEM_Language2})
+            for (Action action : {Place, Replace, Copy, Swap, Draw})
+            {
+                // lines of 99 letters, short enough for the builder's lines
+                std::wstring wide;
+                std::string bytes;
+                for (size_t i = 0; i < c.length; ++i)
+                {
+                    const Letter l = i % 100 == 99 ? Letter{L'\n', '\n'}
+                                   : c.accented    ? accented[i % 4]
+                                                   : plain[i % 3];
+                    wide += l.wide;
+                    bytes += l.cp1252;
+                }
+                const bool one = holder == DRAFTTEXT_ITEM_Language1;
+                const Int32 other = one ? DRAFTTEXT_ITEM_Language2 : DRAFTTEXT_ITEM_Language1;
+                char(&held)[DRAFTTEXT_CAPACITY] = one ? live.String1 : live.String2;
+                char(&otherHeld)[DRAFTTEXT_CAPACITY] = one ? live.String2 : live.String1;
+                SCOPED_TRACE(testing::Message() << c.length << (c.accented ? " accented" : "") << " in item "
+                                                << holder << ", " << actionNames[action]);
+
+                UInt32 oldPos = 0;
+                if (action == Replace)
+                {
+                    // a text picked for replacing: the settings hold its texts and points
+                    DRAFT_BILINGUAL_TEXT old{};
+                    std::strcpy(old.String1, "Nord");
+                    std::strcpy(old.String2, "North");
+                    old.pointsSA1 = {100, 50, 0};
+                    old.NumPoints = 1;
+                    oldPos = mdlElement_getFilePos(FILEPOS_EOF, nullptr);
+                    ASSERT_EQ(0, draftText_placeBilingualText(&old, 0, false));
+                    ASSERT_EQ(0, draftText_readAllElms(&live, oldPos, model3d));
+                    ASSERT_EQ(1, live.NumPoints);
+                }
+                else
+                    live.NumPoints = 0;
+                type(holder, wide.c_str());
+                type(other, L"Court");
+                std::strcpy(live.String1, "old 1");
+                std::strcpy(live.String2, "old 2");
+                const UInt32 before = count();
+                const size_t drawn = hostTesting::elementDisplays().size();
+                hostTesting::clearEvents();
+
+                switch (action)
+                {
+                case Place: ASSERT_TRUE(hostTesting::dataPoint({10, 20, 0})); break;
+                case Replace: cmd_bilingualtext_replace(L""); break;
+                case Copy: (one ? cmd_bilingualtext_copy1to2 : cmd_bilingualtext_copy2to1)(L""); break;
+                case Swap: cmd_bilingualtext_swap(L""); break;
+                case Draw:
+                    hostTesting::setCursorInView(&cursor, 0);
+                    sendToItem(holder, RTYPE_MLText, DITEM_MESSAGE_KEYPRESS);
+                    hostTesting::setCursorInView(nullptr);
+                    break;
+                }
+                hostTesting::runQueue();
+
+                if (!c.fits)
+                {
+                    // nothing cut, nothing taken: the items and the record as they were
+                    EXPECT_EQ(wide, text(holder));
+                    EXPECT_EQ(L"Court", text(other));
+                    EXPECT_STREQ("old 1", live.String1);
+                    EXPECT_STREQ("old 2", live.String2);
+                    EXPECT_EQ(before, count());
+                    EXPECT_EQ(drawn, hostTesting::elementDisplays().size());
+                    // a command the user gave says why; drawing while typing stays quiet
+                    EXPECT_EQ(action == Draw ? 0u : 1u, errors());
+                    if (action == Replace)
+                    {
+                        EXPECT_TRUE(exists(oldPos));
+                        EXPECT_EQ(Int32(oldPos), live.ulFilePos);   // picked still, for another try
+                        EXPECT_EQ(1, live.NumPoints);
+                        live.ulFilePos = 0;
+                    }
+                    else
+                        EXPECT_EQ(0, live.NumPoints);
+                    continue;
+                }
+                EXPECT_EQ(0u, errors());
+                // byte for byte in the record (swapped into the other string by a swap)
+                EXPECT_STREQ(bytes.c_str(), action == Swap ? otherHeld : held);
+                switch (action)
+                {
+                case Place: EXPECT_LT(before, count()); break;
+                case Replace:
+                    EXPECT_FALSE(exists(oldPos));
+                    EXPECT_EQ(before, count());   // the new text for the old
+                    break;
+                case Copy:
+                    EXPECT_STREQ(bytes.c_str(), otherHeld);
+                    EXPECT_EQ(wide, text(other));
+                    break;
+                case Swap:
+                    EXPECT_STREQ("Court", held);
+                    EXPECT_EQ(wide, text(other));
+                    EXPECT_EQ(L"Court", text(holder));
+                    break;
+                case Draw: EXPECT_EQ(drawn + 2, hostTesting::elementDisplays().size()); break;
+                }
+            }
 }
 
 /* ---- reading back ---- */

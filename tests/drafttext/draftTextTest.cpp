@@ -1,5 +1,6 @@
 // Bilingual text: the untranslated markers, the linkage, and the elements one text is
 // built from.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -602,6 +603,74 @@ TEST_F(DraftTextReadBack, ReplacingNeedsALongWordWhenAskedFor)
         EXPECT_STREQ("HELLO", converted.String1);
         EXPECT_STREQ("[TBT]", converted.String2);
         EXPECT_EQ(before + 1, dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC));
+    }
+}
+
+/* The batch conversion takes a text whole: one the record holds (1023 characters, in
+   Windows-1252) becomes a bilingual text byte for byte; a longer one is left in the drawing
+   as it was and the user is told, in the message log of a non-graphical run. */
+TEST_F(DraftTextReadBack, ConvertingATextTakesItWholeOrLeavesIt)
+{
+    struct Case
+    {
+        size_t length;
+        bool   nonGraphical;
+        bool   fits;
+    };
+    const Case cases[] = {{1023, false, true}, {1024, false, false}, {1023, true, true}, {1024, true, false}};
+    const std::pair<wchar_t, char> letters[] = {{L'a', 'a'}, {L'\u00E9', '\xE9'}, {L'\u20AC', '\x80'}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.length << (c.nonGraphical ? " non-graphical" : ""));
+        std::wstring wide;
+        std::string  bytes;
+        for (size_t i = 0; i < c.length; ++i)
+        {
+            wide += letters[i % 3].first;
+            bytes += letters[i % 3].second;
+        }
+        const UInt32 pos = addPlainText(wide.c_str(), {0, 0, 0});
+        ASSERT_NE(0u, pos);
+        const UInt32 before = dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC);
+        std::FILE* log = std::tmpfile();
+        ASSERT_NE(nullptr, log);
+        gSettings.iNonGraphical = c.nonGraphical;
+        gSettings.log.pMessageLog = log;
+        hostTesting::clearEvents();
+
+        DRAFT_BILINGUAL_TEXT converted{};
+        const int status = draftText_replaceWithBilingualText(&converted, pos, model3d, nullptr, false, 0);
+
+        gSettings.iNonGraphical = 0;
+        gSettings.log.pMessageLog = nullptr;
+        std::rewind(log);
+        std::string logged;
+        for (int ch; (ch = std::fgetc(log)) != EOF;)
+            logged += char(ch);
+        std::fclose(log);
+        size_t shown = 0;
+        for (const hostTesting::HostEvent& e : hostTesting::events())
+            shown += e.kind == hostTesting::HostEvent::Error;
+
+        MSElement el;
+        if (c.fits)
+        {
+            EXPECT_EQ(0, status);
+            EXPECT_STREQ(bytes.c_str(), converted.String1);
+            EXPECT_NE(SUCCESS, mdlElement_read(&el, model3d, pos));
+            EXPECT_EQ(0u, shown);
+            EXPECT_EQ("", logged);
+            continue;
+        }
+        EXPECT_EQ(QX_ERROR, status);
+        EXPECT_EQ(before, dgnModel_getElementCount(mdlModelRef_getDgnModel(model3d), DGNMODEL_COUNT_GRAPHIC));
+        ASSERT_EQ(SUCCESS, mdlElement_read(&el, model3d, pos));
+        WString kept;
+        ASSERT_EQ(SUCCESS, mdlText_extractString(&kept, &el));
+        EXPECT_EQ(wide, std::wstring(kept.c_str()));
+        // said once: in the message field, or in the log when nobody is there to see it
+        EXPECT_EQ(c.nonGraphical ? 0u : 1u, shown);
+        EXPECT_EQ(c.nonGraphical, logged.find("Text not made bilingual") != std::string::npos) << logged;
     }
 }
 

@@ -113,6 +113,41 @@ TEST_F(ElmHeader, MemorySizeByType)
     EXPECT_EQ(mdlElement_size(group.get()), qxElm_getMemorySize(group.get(), true));
 }
 
+/* A cell's lowest level code whatever the order of its components' levels: repeated, taking
+   turns, or a level the model does not have (no code) before, between or after the others. */
+TEST_F(ElmHeader, LowestLevelCodeOverComponentsInAnyOrder)
+{
+    LevelId walls = 0, doors = 0;
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"Walls", 30, &walls));
+    ASSERT_EQ(SUCCESS, mdlLevel_create(model3d, L"Doors", 20, &doors));
+    const LevelId none = 999999;   // no level of the model
+    struct Case
+    {
+        std::vector<LevelId> levels;
+        int                  code;
+    };
+    const Case cases[] = {
+        {{doors, doors, walls, walls, doors}, 20}, {{walls, walls, doors}, 20}, {{walls, doors, walls}, 20},
+        {{none, walls, none}, 30},                 {{walls, none}, 30},         {{none, none}, -1},
+        {{none, doors, walls}, 20},                {{doors, none, doors}, 20},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::unique_ptr<MSElement>> lines;
+        std::vector<const MSElement*>           parts;
+        for (LevelId level : c.levels)
+        {
+            lines.push_back(lineAt(0, level));
+            parts.push_back(lines.back().get());
+        }
+        Chain cell(cellOf(parts));
+        std::string what;
+        for (LevelId level : c.levels)
+            what += (level == walls ? "walls " : level == doors ? "doors " : "none ");
+        EXPECT_EQ(c.code, qxElm_getLowestLevelCode(cell.d, model3d)) << what;
+    }
+}
+
 TEST_F(ElmHeader, LowestLevels)
 {
     LevelId walls = 0, doors = 0;

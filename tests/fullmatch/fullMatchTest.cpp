@@ -787,6 +787,59 @@ TEST_F(FullMatch, DigestKeepsEachRangeAnswerByValue)
     }
 }
 
+/* Elements of one digest key get one answer from every digest: style texts of every form
+   (numbers of up to three digits, leading zeros, longer numbers, names, bytes outside ASCII)
+   against features checking numbers and names, with and without a range. A number of four
+   digits or more has no key. */
+TEST_F(FullMatch, ElementsOfOneDigestKeyGetOneAnswerFromEveryDigest)
+{
+    const char* const styles[] = {"",    "0",     "00",     "01",      "7",  "12",  "123",  "1234", "12345",
+                                  "0123", "1A",   "A1",     "9:",      "/",  "12 ", "DASHED", "ByLevel",
+                                  "\xB5", "1\xB9", "99999999", "3\x80"};
+    struct Digest
+    {
+        const char* required;
+        const char* range;   /* null: no range */
+    };
+    const Digest digests[] = {{"0", nullptr},  {"7", nullptr},      {"12", nullptr}, {"123", nullptr},
+                              {"01", nullptr}, {"DASHED", nullptr}, {"12", "0-9,123"}, {"DASHED", "1,7,12"}};
+    checks.iStyle = 1;
+    std::vector<ComSymbMatchDigest> made(std::size(digests));
+    for (size_t d = 0; d < std::size(digests); ++d)
+    {
+        put(required.cLineStyleA, digests[d].required);
+        checks.iStyleRange = digests[d].range ? 1 : 0;
+        put(feature->cStyleRangeA, digests[d].range ? digests[d].range : "");
+        comSymb_makeMatchDigest(&made[d], feature.get());
+    }
+    struct Keyed
+    {
+        const char*                      style;
+        bool                             held;
+        ComSymbDigestKey                 key;
+        std::vector<ComSymbDigestAnswer> answers;
+    };
+    std::vector<Keyed> keyed;
+    for (const char* style : styles)
+    {
+        put(elm.cLineStyleA, style);
+        Keyed k{style, false, {}, {}};
+        k.held = comSymb_makeDigestKey(&k.key, element.get(), false, false);
+        const size_t n = std::strlen(style);
+        const bool   longNumber = n >= 4 && std::strspn(style, "0123456789") == n && style[0] != '0';
+        EXPECT_EQ(!longNumber, k.held) << style;
+        for (size_t d = 0; d < std::size(digests); ++d)
+            k.answers.push_back(comSymb_digestAnswer(made[d], element.get(), digests[d].range != nullptr, false));
+        keyed.push_back(k);
+    }
+    for (const Keyed& a : keyed)
+        for (const Keyed& b : keyed)
+            if (a.held && b.held && std::memcmp(&a.key, &b.key, sizeof a.key) == 0)
+                for (size_t d = 0; d < std::size(digests); ++d)
+                    EXPECT_EQ(int(a.answers[d]), int(b.answers[d]))
+                        << "'" << a.style << "' and '" << b.style << "' against " << digests[d].required;
+}
+
 TEST_F(FullMatch, SharedCellAgainstACellFeature)
 {
     feature->iType = QXFEATURE_TYPE_Cell;

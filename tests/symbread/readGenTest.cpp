@@ -630,6 +630,167 @@ TEST_F(ReadGen, ACellsSymbologyReadFromItsFactsOverAForestIsTheCellsOwn)
     }
 }
 
+/* Over a forest a read leaves parts of the record as they were, for what no comparison reads:
+   a record holding another element's values, or anything, gives every field a comparison of
+   that scope reads as a cleared record does, for elements of every kind and with or without
+   their descriptor. */
+TEST_F(ReadGen, AReadOverAForestGivesAReusedRecordWhatACleanOneGets)
+{
+    /* elements of every kind: plain types, a styled and coloured line with user data, a
+       cell, a patterned shape */
+    std::vector<std::pair<std::string, UInt32>> elements;
+    for (int type : {3, 4, 6, 7, 11, 12, 14, 15, 16, 17, 18, 19, 21, 22, 23, 24, 25, 27, 33, 34, 35, 37})
+    {
+        auto el = elmtest::recordOf(type);
+        const UInt32 pos = mdlElement_addByModelRef(el.get(), model3d);
+        if (pos)
+            elements.emplace_back("type " + std::to_string(type), pos);
+    }
+    ASSERT_GE(elements.size(), 15u);
+    auto styled = line();
+    UInt32 colour = 5, weight = 3;
+    Int32  style = 2;
+    mdlElement_setSymbology(styled.get(), &colour, &weight, &style);
+    append(styled.get(), dgntest::userLinkage(USER_ID, 2, 0x5A));
+    elements.emplace_back("styled line with user data", mdlElement_addByModelRef(styled.get(), model3d));
+    auto byCell = line();
+    style = STYLE_BYCELL;
+    mdlElement_setSymbology(byCell.get(), nullptr, nullptr, &style);
+    elements.emplace_back("line by cell", mdlElement_addByModelRef(byCell.get(), model3d));
+    MSElement header;
+    ASSERT_EQ(SUCCESS, mdlCell_create(&header, L"door_1", nullptr, false));
+    auto part = line();
+    elements.emplace_back("cell", addCell(header, {part.get()}));
+    PatternParams pattern{};
+    pattern.SetModifiers(QXSYMB_PATMOD_SPACE1);
+    pattern.SetPrimarySpacing(500);
+    MSElementDescr* shape = elmtest::single(elmtest::recordOf(SHAPE_ELM).get());
+    ASSERT_EQ(SUCCESS, mdlPattern_addAssociative(&shape, &pattern, PATTERN_HATCHTYPE_HATCH));
+    elements.emplace_back("hatched shape", mdlElmdscr_addByModelRef(shape, model3d));
+    mdlElmdscr_freeAll(&shape);
+
+    /* scopes that read little, the hatches too, and everything (a type whose comparison
+       was not gone through) */
+    struct Scope
+    {
+        const char* what;
+        int         type;
+        bool        patterns, everything;
+    };
+    const Scope scopes[] = {{"colour only", QXFEATURE_TYPE_Linear, false, false},
+                            {"with patterns", QXFEATURE_TYPE_Linear, true, false},
+                            {"everything", QXFEATURE_TYPE_Note, false, true}};
+    for (const Scope& sc : scopes)
+    {
+        gSettings.config.bCheckPatterns = sc.patterns ? 1 : 0;
+        foresttest::Forest forest;
+        foresttest::Forest::add(forest.table("ANY"), "Any", 0, sc.type)->dialog.checks.iColour = 1;
+        ComSymbScanScope scan(forest.head);
+        Record reused = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+        std::memset(reused.get(), 0xA5, sizeof *reused);
+        for (const bool inHand : {true, false})
+            for (size_t n = 0; n < 2 * elements.size(); ++n)
+            {
+                const std::string& name = elements[n % elements.size()].first;
+                const UInt32       pos = elements[n % elements.size()].second;
+                const std::string what = name + ", " + sc.what + (inHand ? "" : ", without its descriptor") +
+                                         (n < elements.size() ? "" : ", again");
+                if (n % 3 == 0)   /* anything, or else the last element's values */
+                    std::memset(reused.get(), 0x5A ^ int(n), sizeof *reused);
+                MSElementDescr* d = nullptr;
+                ASSERT_NE(0u, mdlElmdscr_read(&d, pos, model3d, 0, nullptr)) << what;
+                Record clean = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
+                const auto read = [&](QXLIB_ELEMENTSYMBOLOGY* into) {
+                    return qxSymb_readFromElementExt(inHand ? d : nullptr, &d->el, pos, model3d, into,
+                                                     QXSYMB_READ_ALL);
+                };
+                const int status = read(clean.get());
+                EXPECT_EQ(status, read(reused.get())) << what;
+                mdlElmdscr_freeAll(&d);
+                const QXLIB_ELEMENTSYMBOLOGY &a = *clean, &b = *reused;
+                /* the texts up to their terminator, the rest whole */
+                const auto same = [&](const char* field, const void* x, const void* y, size_t bytes, bool isText) {
+                    const size_t n = isText ? strnlen(static_cast<const char*>(x), bytes - 1) + 1 : bytes;
+                    EXPECT_EQ(0, std::memcmp(x, y, n)) << what << ": " << field;
+                };
+#define SAME_(f) same(#f, &a.f, &b.f, sizeof a.f, false)
+#define SAME_TEXT_(f) same(#f, a.f, b.f, sizeof a.f, true)
+                SAME_TEXT_(cLevelNameA);
+                SAME_(iColour);
+                SAME_(rgbColour);
+                SAME_(iWeight);
+                SAME_TEXT_(cLineStyleA);
+                SAME_(iElementType);
+                SAME_TEXT_(cElementTypeNameA);
+                SAME_(bOpen);
+                SAME_(bHatched);
+                SAME_(dAnnotationScale);
+                SAME_TEXT_(cCellNameA);
+                SAME_TEXT_(cCellLibraryA);
+                SAME_(iCellFlags);
+                SAME_(iGraphicCell);
+                SAME_(iCellGeometryChecksum);
+                SAME_(iCellLevelChecksum);
+                SAME_TEXT_(cCellDataFieldsA);
+                SAME_(iCellDataFieldCount);
+                SAME_(iCellComponentCount);
+                SAME_(iFillColour);
+                SAME_(iFilled);
+                SAME_(iGraphicGroup);
+                SAME_(iClass);
+                SAME_(iAttributeId);
+                SAME_(iLinkageIds);
+                SAME_(iUserDataLength);
+                same("cUserData", a.cUserData, b.cUserData, size_t(a.iUserDataLength), false);
+                SAME_(dLineStyleScale);
+                SAME_(dLastModified);
+                SAME_TEXT_(cModelNameA);
+                SAME_(dMemorySizeKB);
+                SAME_(dComponentCount);
+                SAME_(elmHeader);
+                SAME_(rotMatrix);
+                SAME_(scale);
+                SAME_(origin);
+                SAME_(dAngleX);
+                SAME_(dAngleY);
+                SAME_(dAngleZ);
+                SAME_(userOrigin);
+                SAME_(iDimType);
+                SAME_(iThirdPartyType);
+                if (sc.patterns || sc.everything)
+                {
+                    SAME_(biHatchType);
+                    SAME_(iPatternModifiers);
+                    SAME_(dHatchSpacing);
+                    SAME_(dHatchAngle);
+                    SAME_TEXT_(cPatternCellA);
+                }
+                if (sc.everything)
+                {
+                    SAME_TEXT_(cFontNameA);
+                    SAME_(dTextWidth);
+                    SAME_(dTextHeight);
+                    SAME_(iTextJustification);
+                    SAME_TEXT_(cTextStyleA);
+                    SAME_TEXT_(cTextA);
+                    SAME_TEXT_(cDimStyleA);
+                    SAME_(dDimScale);
+                    SAME_(lineStyleParams);
+                    SAME_(dTagSetCount);
+                    SAME_TEXT_(cTagSetsA);
+                    SAME_TEXT_(cTagValuesA);
+                    SAME_(bLocked);
+                    SAME_(bNewElement);
+                    SAME_(bModified);
+                    SAME_(bViewIndependent);
+                    SAME_(iSolidHole);
+                }
+#undef SAME_TEXT_
+#undef SAME_
+            }
+    }
+}
+
 /* A cell's hatch, watermark and marker are linkages: a cell with a pattern is a region, one
    with none of them is a graphic cell, read alone and, from its facts, over a forest. */
 TEST_F(ReadGen, ACellIsARegionByItsPatternLinkageAlone)

@@ -30,15 +30,33 @@ struct Lowest
     void*               userData;
     bool                found = false;
     unsigned            value = 0;
+    /* the level last asked and its answer: a cell's components mostly share one level, and
+       the same id gives the same code within a walk */
+    bool                asked = false, lastFound = false;
+    unsigned            lastId = 0, lastCode = 0;
 
     void visit(const MSElementDescr* d)
     {
-        if (!skipsLowestLevel(mdlElement_getType(&d->el)))
+        /* the type from the header itself: read for every component of every cell */
+        if (!skipsLowestLevel(d->el.ehdr.type))
         {
-            unsigned v = d->el.ehdr.level;
-            if (!codeOf || codeOf(&v, d->el.ehdr.level, userData))
-                if (!found || v < value)
-                    found = true, value = v;
+            const unsigned id = d->el.ehdr.level;
+            unsigned       v = id;
+            bool           known = true;
+            if (codeOf)
+            {
+                if (!asked || id != lastId)
+                {
+                    lastCode = id;
+                    lastFound = codeOf(&lastCode, id, userData);
+                    lastId = id;
+                    asked = true;
+                }
+                known = lastFound;
+                v = lastCode;
+            }
+            if (known && (!found || v < value))
+                found = true, value = v;
         }
         for (const MSElementDescr* c = d->h.firstElem; c; c = c->h.next)
             visit(c);

@@ -209,7 +209,9 @@ struct ModelPass
     }
 };
 
-/* Exports the bilingual text group of the element once per model. */
+/* Exports the bilingual text group of the element once per model. A group with a text
+   longer than the record holds is not exported but counted as an error and logged: the
+   import would put the cut or empty text back in its place. */
 void exportBilingual(ModelPass& pass, MSElementDescr* element, UInt32 filePos, UInt64 elementId,
                      QXLIB_ELEMENTSYMBOLOGY* symbology)
 {
@@ -220,7 +222,15 @@ void exportBilingual(ModelPass& pass, MSElementDescr* element, UInt32 filePos, U
     if (group == 0 || !pass.exportedGroups.insert(group).second)
         return;
     std::memset(pass.record, 0, sizeof *pass.record);
-    draftText_readAllElms(pass.record, filePos, pass.model);
+    if (draftText_readAllElms(pass.record, filePos, pass.model) != QX_SUCCESS)
+    {
+        errorMsg_logInfoV(TEXT("ERROR: The bilingual text of graphic group %u at %u in '%ls' was not exported: one ")
+                              TEXT("of its texts is longer than the %d characters an exported text holds."),
+                          unsigned(group), unsigned(filePos), pass.designFile ? pass.designFile : L"",
+                          DRAFTTEXT_CAPACITY - 1);
+        count(gSettings.dialog.tools.scanStats, SCAN_STAT_ERRORS);
+        return;
+    }
     count(gSettings.dialog.tools.scanStats, SCAN_STAT_EXPORTED);
 
     const DICTIONARY_SETTINGS_DRAWINGSCALE& scale = gSettings.dialog.tools.drawingScale;

@@ -38,6 +38,7 @@
 #include "featureElmTypes.h"
 #include "draftHooks.h"
 #include "mdlResource.h"
+#include "errorMsg.h"
 #include <memory>
 
 /* ---------------------------------------------------------------- linkage ---- */
@@ -783,17 +784,40 @@ static DialogItem* draftText_textItem(MSDialog* db, int id)
     return db ? mdlDialog_itemGetByTypeAndId(db, RTYPE_MLText, id, 0) : nullptr;
 }
 
-/* the item's text into an 8-bit field of the record (at most 1023 characters) */
-static void draftText_readItem(MSDialog* db, int id, char* field)
+static_assert(sizeof(DRAFT_BILINGUAL_TEXT::String1) == DRAFTTEXT_CAPACITY &&
+                  sizeof(DRAFT_BILINGUAL_TEXT::String2) == DRAFTTEXT_CAPACITY,
+              "the items are read into fields of DRAFTTEXT_CAPACITY bytes");
+
+#define DRAFTTEXT_NOT_PLACED L"Text not placed: a text is longer than a placed text holds (1023 characters)"
+
+/* A whole text into an 8-bit field of the record (DRAFTTEXT_CAPACITY bytes).
+   QX_ERROR, the field as it was, for a text longer than the field holds (1023 characters). */
+static int draftText_storeWhole(char* field, const WChar* text)
+{
+    const size_t length = std::wcslen(text);
+    if (length >= DRAFTTEXT_CAPACITY)
+        return QX_ERROR;
+    char held[DRAFTTEXT_CAPACITY];
+    if (qxData_wideToCp1252Field(held, sizeof held, text) != length)
+        return QX_ERROR;
+    std::memcpy(field, held, sizeof held);
+    return QX_SUCCESS;
+}
+
+/* The item's whole text into an 8-bit field of the record (DRAFTTEXT_CAPACITY bytes).
+   QX_SUCCESS: the field holds it, or is as it was when the dialog does not show the item.
+   QX_ERROR, the field as it was: a text longer than the field holds (1023 characters),
+   or one the host does not give. */
+static int draftText_readItem(MSDialog* db, int id, char* field)
 {
     DialogItem* item = draftText_textItem(db, id);
     if (!item)
-        return;
-    std::vector<WChar> text(DRAFTTEXT_CAPACITY);
-    if (mdlDialog_itemGetValue(nullptr, nullptr, text.data(), db, item->itemIndex, DRAFTTEXT_CAPACITY - 1) != SUCCESS)
-        return;
-    text[DRAFTTEXT_CAPACITY - 1] = 0;
-    qxData_wideToCp1252Field(field, DRAFTTEXT_CAPACITY, text.data());
+        return QX_SUCCESS;
+    /* one more than the field holds: a longer text shows as one */
+    WChar text[DRAFTTEXT_CAPACITY + 1] = {};
+    if (mdlDialog_itemGetValue(nullptr, nullptr, text, db, item->itemIndex, DRAFTTEXT_CAPACITY + 1) != SUCCESS)
+        return QX_ERROR;
+    return draftText_storeWhole(field, text);
 }
 
 static void draftText_showItem(MSDialog* db, int id, const char* field)
@@ -806,12 +830,21 @@ static void draftText_showItem(MSDialog* db, int id, const char* field)
     mdlDialog_itemSetStringValue(db, item->itemIndex, text.data());
 }
 
-/* both items into the record's strings; the strings stay as they are while the dialog is closed */
-static void draftText_readItems(DRAFT_BILINGUAL_TEXT* record)
+/* Both items into the record's strings, or neither: QX_ERROR, the strings as they were,
+   when an item's text does not fit (draftText_readItem). The strings stay as they are
+   while the dialog is closed. */
+static int draftText_readItems(DRAFT_BILINGUAL_TEXT* record)
 {
     MSDialog* db = draftText_openDialog();
-    draftText_readItem(db, DRAFTTEXT_ITEM_Language1, record->String1);
-    draftText_readItem(db, DRAFTTEXT_ITEM_Language2, record->String2);
+    char string1[DRAFTTEXT_CAPACITY], string2[DRAFTTEXT_CAPACITY];
+    std::memcpy(string1, record->String1, sizeof string1);
+    std::memcpy(string2, record->String2, sizeof string2);
+    if (draftText_readItem(db, DRAFTTEXT_ITEM_Language1, string1) != QX_SUCCESS ||
+        draftText_readItem(db, DRAFTTEXT_ITEM_Language2, string2) != QX_SUCCESS)
+        return QX_ERROR;
+    std::memcpy(record->String1, string1, sizeof string1);
+    std::memcpy(record->String2, string2, sizeof string2);
+    return QX_SUCCESS;
 }
 
 static void draftText_showItems(const DRAFT_BILINGUAL_TEXT* record)
@@ -901,17 +934,23 @@ static int draftText_pointsToPlace(const DRAFT_BILINGUAL_TEXT* record)
 
 static void draftText_startPlacement();
 
-void draftText_dataPoint(DPoint3d* point, int view)
+/* Takes a point; the last one places the text with the items' texts. QX_ERROR, nothing
+   placed and the record as it was (the user shortens the text and gives the point again),
+   when an item's text does not fit. */
+static int draftText_takePoint(DPoint3d* point, int view)
 {
     DRAFT_BILINGUAL_TEXT* record = draftText_record();
-    if (!point)
-        return;
+    const int complete = draftText_pointsToPlace(record);
+    const bool last = complete && record->NumPoints + 1 >= complete;
+    if (last && draftText_readItems(record) != QX_SUCCESS)
+    {
+        mdlOutput_error(DRAFTTEXT_NOT_PLACED);
+        return QX_ERROR;
+    }
     draftText_addPoint(record, point);
     record->NumPoints++;
-    const int complete = draftText_pointsToPlace(record);
-    if (!complete || record->NumPoints < complete)
-        return;
-    draftText_readItems(record);
+    if (!last)
+        return QX_SUCCESS;
     if (record->ulFilePos == 0)
         draftText_placeBilingualText(record, view, true);
     else
@@ -922,6 +961,13 @@ void draftText_dataPoint(DPoint3d* point, int view)
     }
     mdlSystem_saveDesignFile();
     draftText_startPlacement();
+    return QX_SUCCESS;
+}
+
+void draftText_dataPoint(DPoint3d* point, int view)
+{
+    if (point)
+        draftText_takePoint(point, view);
 }
 
 void draftText_reset()
@@ -948,7 +994,8 @@ void draftText_dynamics(DPoint3d* point, int view, int drawMode)
     if (record->ulFilePos == 0)
         ActiveParams::GetValue(record->Angle, ACTIVEPARAM_ANGLE);
     draftText_addPoint(record, point);
-    draftText_readItems(record);
+    if (draftText_readItems(record) != QX_SUCCESS)
+        return;   /* the placement will refuse it: nothing to show */
     const UInt32 nodeNumber = tcb->textNodeNumber;
     MSElementDescr* chain = nullptr;
     draftText_buildTextElmDSP(&chain, record, view, record->ulFilePos == 0);
@@ -1018,7 +1065,8 @@ void cmd_bilingualtext_reset(const MSWChar*)
     draftText_reset();
 }
 
-/* copy or swap between the two items; nothing while the dialog is closed */
+/* Copy or swap between the two items; nothing while the dialog is closed. A text that
+   does not fit the record leaves both items and the record as they were. */
 static void draftText_exchange(int mode)
 {
     MSDialog* db = draftText_openDialog();
@@ -1027,19 +1075,31 @@ static void draftText_exchange(int mode)
     DRAFT_BILINGUAL_TEXT* record = draftText_record();
     if (mode == 0)   /* 2 to 1 */
     {
-        draftText_readItem(db, DRAFTTEXT_ITEM_Language2, record->String2);
+        if (draftText_readItem(db, DRAFTTEXT_ITEM_Language2, record->String2) != QX_SUCCESS)
+        {
+            mdlOutput_error(L"Text not copied: it is longer than a placed text holds (1023 characters)");
+            return;
+        }
         std::memcpy(record->String1, record->String2, sizeof record->String1);
         draftText_showItem(db, DRAFTTEXT_ITEM_Language1, record->String1);
     }
     else if (mode == 1)   /* 1 to 2 */
     {
-        draftText_readItem(db, DRAFTTEXT_ITEM_Language1, record->String1);
+        if (draftText_readItem(db, DRAFTTEXT_ITEM_Language1, record->String1) != QX_SUCCESS)
+        {
+            mdlOutput_error(L"Text not copied: it is longer than a placed text holds (1023 characters)");
+            return;
+        }
         std::memcpy(record->String2, record->String1, sizeof record->String2);
         draftText_showItem(db, DRAFTTEXT_ITEM_Language2, record->String2);
     }
     else
     {
-        draftText_readItems(record);
+        if (draftText_readItems(record) != QX_SUCCESS)
+        {
+            mdlOutput_error(L"Texts not swapped: a text is longer than a placed text holds (1023 characters)");
+            return;
+        }
         char held[DRAFTTEXT_CAPACITY];
         std::memcpy(held, record->String1, sizeof held);
         std::memcpy(record->String1, record->String2, sizeof held);
@@ -1085,14 +1145,17 @@ static bool draftText_readLinkage(const MSElement* el, DRAFT_BILINGUAL_TEXT* rec
     return draftText_readAttribs(words.data(), bytes / 2, record) == QX_SUCCESS;
 }
 
-/* One text or text node of a bilingual text into the record: settings, angle, points, string. */
-static void draftText_readTextElement(MSElementDescr* dscr, MSElement* el, DgnModelRefP model,
-                                      DRAFT_BILINGUAL_TEXT* record)
+/* One text or text node of a bilingual text into the record: settings, angle, points, string.
+   QX_SUCCESS, also for an element it cannot read (the record as it was for that element);
+   QX_ERROR for a text longer than String1/String2 holds (1023 characters): the rest is read,
+   the string is left as it was, never cut. */
+static int draftText_readTextElement(MSElementDescr* dscr, MSElement* el, DgnModelRefP model,
+                                     DRAFT_BILINGUAL_TEXT* record)
 {
     const bool node = el->ehdr.type == TEXT_NODE_ELM;
     QXLIB_ELEMENTSYMBOLOGY symbology{};
     if (qxSymb_readFromElement(dscr, el, 0, model, &symbology) != QX_SUCCESS)
-        return;
+        return QX_SUCCESS;
     /* the drawing holds sizes at the drawing scale; the settings hold them at scale 1, and
        making them active scales them again */
     if (gSettings.dialog.tools.drawingScale.UseScale)
@@ -1106,16 +1169,16 @@ static void draftText_readTextElement(MSElementDescr* dscr, MSElement* el, DgnMo
     if (node)
     {
         if (!dscr || mdlTextNode_extractShape(corners, dscr, 0) != SUCCESS)
-            return;
+            return QX_SUCCESS;
         MSElementDescr* line = dscr->h.firstElem;
         if (!line || mdlText_extract(nullptr, nullptr, nullptr, &rotation, &size, &params, nullptr, &line->el) !=
                          SUCCESS)
-            return;
+            return QX_SUCCESS;
         firstLine = &line->el;
     }
     else if (mdlText_extract(&single, nullptr, nullptr, &rotation, &size, &params, nullptr, el) != SUCCESS ||
              mdlText_extractShape(corners, nullptr, el, 0) != SUCCESS)
-        return;
+        return QX_SUCCESS;
     (void)firstLine;
 
     /* the text's own origin is its justification point: the mid-point of the box edge (or
@@ -1171,29 +1234,28 @@ static void draftText_readTextElement(MSElementDescr* dscr, MSElement* el, DgnMo
     }
 
     char* field = language2 ? record->String2 : record->String1;
-    std::vector<WChar> text(DRAFTTEXT_CAPACITY);
-    if (node)
+    if (!node)
+        return draftText_isUntranslated(single.c_str()) ? QX_SUCCESS : draftText_storeWhole(field, single.c_str());
+    /* the lines whole, read again only when longer than the field: markers may still take
+       them down to what fits */
+    std::vector<WChar> text(DRAFTTEXT_CAPACITY + 1, 0);
+    const int length = mdlText_extractStringsFromDscr(text.data(), DRAFTTEXT_CAPACITY, dscr);
+    if (length < 0)
+        return QX_SUCCESS;
+    if (length > DRAFTTEXT_CAPACITY)
     {
-        mdlText_extractStringsFromDscr(text.data(), DRAFTTEXT_CAPACITY - 1, dscr);
-        text[DRAFTTEXT_CAPACITY - 1] = 0;
-        draftText_stripUntranslated(text.data(), text.size());
+        text.assign(size_t(length) + 1, 0);
+        mdlText_extractStringsFromDscr(text.data(), length, dscr);
     }
-    else
-    {
-        if (draftText_isUntranslated(single.c_str()))
-            return;
-        std::wcsncpy(text.data(), single.c_str(), DRAFTTEXT_CAPACITY - 1);
-        text[DRAFTTEXT_CAPACITY - 1] = 0;
-    }
-    qxData_wideToCp1252Field(field, DRAFTTEXT_CAPACITY, text.data());
+    draftText_stripUntranslated(text.data(), text.size());
+    return draftText_storeWhole(field, text.data());
 }
 
-int draftTextHooks_readExisting(MSElement* el, void* params, DgnModelRefP model, MSElementDescr* dscr,
-                                MSElementDescr** /*newDscr*/)
+/* One element of a text into the record; QX_ERROR as draftText_readTextElement. */
+static int draftText_readElement(MSElement* el, DRAFT_BILINGUAL_TEXT* record, DgnModelRefP model,
+                                 MSElementDescr* dscr)
 {
-    DRAFT_BILINGUAL_TEXT* record = static_cast<DRAFT_BILINGUAL_TEXT*>(params);
-    if (!el || !record)
-        return MODIFY_STATUS_NOCHANGE;
+    int status = QX_SUCCESS;
     const bool linked = draftText_readLinkage(el, record);
     switch (el->ehdr.type)
     {
@@ -1238,14 +1300,39 @@ int draftTextHooks_readExisting(MSElement* el, void* params, DgnModelRefP model,
     case TEXT_ELM:
         if (dscr && dscr->h.myHeader)
             break;   /* a line of a node: the node is read whole */
-        draftText_readTextElement(dscr, el, model, record);
+        status = draftText_readTextElement(dscr, el, model, record);
         break;
     case TEXT_NODE_ELM:
-        draftText_readTextElement(dscr, el, model, record);
+        status = draftText_readTextElement(dscr, el, model, record);
         break;
     default:
         break;
     }
+    return status;
+}
+
+int draftTextHooks_readExisting(MSElement* el, void* params, DgnModelRefP model, MSElementDescr* dscr,
+                                MSElementDescr** /*newDscr*/)
+{
+    DRAFT_BILINGUAL_TEXT* record = static_cast<DRAFT_BILINGUAL_TEXT*>(params);
+    if (el && record)
+        draftText_readElement(el, record, model, dscr);
+    return MODIFY_STATUS_NOCHANGE;
+}
+
+/* the read-back's record and whether a text of the group did not fit it */
+struct DraftTextReadBack
+{
+    DRAFT_BILINGUAL_TEXT* record;
+    int                   status;
+};
+
+static int draftTextHooks_readBack(MSElement* el, void* params, DgnModelRefP model, MSElementDescr* dscr,
+                                   MSElementDescr** /*newDscr*/)
+{
+    DraftTextReadBack* back = static_cast<DraftTextReadBack*>(params);
+    if (el && draftText_readElement(el, back->record, model, dscr) != QX_SUCCESS)
+        back->status = QX_ERROR;
     return MODIFY_STATUS_NOCHANGE;
 }
 
@@ -1283,9 +1370,21 @@ int draftText_readAllElms(DRAFT_BILINGUAL_TEXT* record, UInt32 filePos, DgnModel
         return QX_SUCCESS;
     UInt32 group = 0;
     mdlElement_getProperties(nullptr, &group, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &el);
-    draftText_visit(model, filePos, group != 0 && draftText_isBilingualText(&el), draftTextHooks_readExisting,
-                    record);
-    return QX_SUCCESS;
+    DraftTextReadBack back{record, QX_SUCCESS};
+    draftText_visit(model, filePos, group != 0 && draftText_isBilingualText(&el), draftTextHooks_readBack, &back);
+    return back.status;
+}
+
+#define DRAFTTEXT_NOT_READ L"it is longer than a placed text holds (1023 characters)"
+
+/* A refusal the user is told of without waiting: in the message field, or in the message
+   log of a non-graphical run. */
+static void draftText_tell(const WChar* text)
+{
+    if (gSettings.iNonGraphical)
+        errorMsg_logMessageV(MSGBOX_OK_119, MSGBOX_ICON_WARNING, true, TEXT("%ls"), text);
+    else
+        mdlOutput_error(text);
 }
 
 /* ---------------------------------------------------------------- deleting ---- */
@@ -1339,7 +1438,11 @@ int draftText_replaceWithBilingualText(DRAFT_BILINGUAL_TEXT* record, UInt32 file
 {
     if (!record)
         return QX_ERROR;
-    draftText_readAllElms(record, filePos, model);
+    if (draftText_readAllElms(record, filePos, model) != QX_SUCCESS)
+    {
+        draftText_tell(L"Text not made bilingual: " DRAFTTEXT_NOT_READ);
+        return QX_ERROR;
+    }
     if (onlyLongWords ? !draftText_hasLongWord(record, minLength) : !record->String1[0] && !record->String2[0])
         return QX_ERROR;
     if (featureSettings)
@@ -1370,11 +1473,16 @@ void cmd_bilingualtext_replace(const MSWChar*)
     if (complete && record->NumPoints == complete)
     {
         DPoint3d last = complete == 1 ? record->pointsSA1 : complete == 2 ? record->pointsSA2 : record->pointsSA3;
-        draftText_dataPoint(&last, tcb->lstvw);
-        mdlDialog_cmdNumberQueue(0, DRAFTTEXT_CMD_Place, L"", nullptr);
+        /* refused, the picked text and its points stay for another try */
+        if (draftText_takePoint(&last, tcb->lstvw) == QX_SUCCESS)
+            mdlDialog_cmdNumberQueue(0, DRAFTTEXT_CMD_Place, L"", nullptr);
         return;
     }
-    draftText_readItems(record);
+    if (draftText_readItems(record) != QX_SUCCESS)
+    {
+        mdlOutput_error(DRAFTTEXT_NOT_PLACED);
+        return;
+    }
     draftText_startPlacement();
 }
 
@@ -1387,9 +1495,17 @@ void draftText_pickAccept(DPoint3d*, int)
     if (mdlLocate_getCurrElement(&filePos, &model) != SUCCESS || !filePos)
         return;
     DRAFT_BILINGUAL_TEXT* record = draftText_record();
-    draftText_readAllElms(record, filePos, model);
-    draftText_showItems(record);
-    draftText_updateBilingualTextDialog(draftText_openDialog(), record->ulFilePos != 0);
+    /* read into a copy: a text the record cannot hold leaves the record, the items and the
+       replace button as they were, so no replacement writes it back cut */
+    auto picked = std::make_unique<DRAFT_BILINGUAL_TEXT>(*record);
+    if (draftText_readAllElms(picked.get(), filePos, model) != QX_SUCCESS)
+        draftText_tell(L"Text not picked: " DRAFTTEXT_NOT_READ);
+    else
+    {
+        std::memcpy(static_cast<void*>(record), picked.get(), sizeof *record);
+        draftText_showItems(record);
+        draftText_updateBilingualTextDialog(draftText_openDialog(), record->ulFilePos != 0);
+    }
     mdlDialog_cmdNumberQueue(0, DRAFTTEXT_CMD_Pick, L"", nullptr);
 }
 

@@ -112,7 +112,9 @@ void cmd_bilingualtext_clearselection(const MSWChar* unparsed);
 
 /* ---- reading back and deleting ---- */
 /* Reads the text at filePos, and its whole graphic group when it is a bilingual text, into
-   the record (String1 and String2 kept when nothing replaces them). Always 0. */
+   the record (String1 and String2 kept when nothing replaces them). 0; QX_ERROR for a null
+   record, or for a text longer than String1/String2 holds (1023 characters): the rest is
+   read, that string is left as it was, never cut. */
 int  draftText_readAllElms(DRAFT_BILINGUAL_TEXT* record, UInt32 filePos, DgnModelRefP model);
 /* Deletes the lines, shapes, texts, text nodes and dimensions of the text at filePos: with
    bilingualOnly those of its graphic group that carry the linkage, else the element, or its
@@ -128,7 +130,8 @@ int  draftTextHooks_deleteBilingual(MSElement* el, void* params, DgnModelRefP mo
 
 /* Reads the text at filePos back and places it again as a bilingual text in its place.
    QX_ERROR with nothing changed when onlyLongWords is set and no word of ASCII letters is
-   longer than minLength, or when both strings are empty. */
+   longer than minLength, when both strings are empty, or when the text is longer than the
+   record holds (1023 characters; the user is told: logged in a non-graphical run). */
 int  draftText_replaceWithBilingualText(DRAFT_BILINGUAL_TEXT* record, UInt32 filePos, DgnModelRefP model,
                                         QXLIB_SYMBOLOGYDIALOG* featureSettings, bool onlyLongWords, int minLength);
 void draftText_pickAccept(DPoint3d* point, int view);

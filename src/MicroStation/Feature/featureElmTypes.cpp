@@ -3,6 +3,7 @@
 #include "featureElmTypes.h"
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <bitset>
 #include <cassert>
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 #include "comSymbMatch.h"
@@ -491,6 +493,16 @@ struct LevelKeyHash
 struct LevelFilter
 {
     static constexpr UInt32 kNoLink = ~UInt32(0);
+    /* what a link's key tells of a level that has it: the required name (passes), a range
+       member NAME* that the level starts with (passes), or a member NAME (passes when the
+       whole level is NAME, else the feature is asked) */
+    enum LinkKind : UInt8 { kName, kStarred, kWhole };
+    struct Link
+    {
+        UInt32   position;
+        UInt32   before;   /* the link before it, or kNoLink */
+        LinkKind kind;
+    };
     bool                                     built = false;
     std::vector<UInt32>                      always;
     /* by name or prefix, the last of its positions in links: a drawing of a thousand levels
@@ -498,10 +510,11 @@ struct LevelFilter
        each */
     std::unordered_map<std::string, UInt32> byName;
     std::unordered_map<std::string, UInt32> byRangePrefix;
-    std::vector<std::pair<UInt32, UInt32>>  links;   /* a position and the link before it */
+    std::vector<Link>                       links;
     size_t                                  longestPrefix = 0;
     std::bitset<256>                        prefixLengths;   /* those byRangePrefix holds */
-    std::vector<UInt32>                     maybe;           /* reused from level to level */
+    /* reused from level to level: a position twice, plus one when its link says it passes */
+    std::vector<UInt32>                     maybe;
     std::string                             probe;
 };
 
@@ -540,7 +553,11 @@ struct alignas(64) RecentList
     DgnModelRefP                  model = nullptr;
     LevelList*                    list = nullptr;
     int                           key = -1;   /* the type twice, plus 1 with ranges; -1 for none */
-    std::string                   level;
+    UInt32                        length = 0;   /* of the level name */
+    /* a name of up to 16 bytes, zero-padded, compared a word at a time; a longer one is
+       the list's own key in the maps, which stays where it is while the list does */
+    UInt64             words[2] = {0, 0};
+    const std::string* level = nullptr;
 };
 static_assert(sizeof(RecentList) == 64, "a recent list fills one cache line");
 
@@ -565,8 +582,11 @@ struct alignas(64) KnownStart
     static constexpr UInt64 kKeyOfFirstWord = 0xFFFFFFFFFFu;   /* the context and the type */
     UInt32                  context = 0;                       /* 0: none */
     UInt8                   type = 0;
-    UInt8                   matches : 1 = 0;    /* its digest answered Matches */
+    UInt8                   matches : 1 = 0;    /* it is the answer: its digest answered Matches, or it
+                                                   is byKey and its comparison was true */
     UInt8                   cellName : 2 = 0;   /* its cell-name outcome plus one, 0 when none */
+    UInt8                   byKey : 1 = 0;      /* its comparison reads nothing the key does not hold
+                                                   (comSymb_digestKeyDecides) */
     UInt16                  position = 0;          /* in the list */
     ComSymbDigestKey        digest;
     UInt64                  level[kNameBytes / 8] = {0, 0}, cell[kNameBytes / 8] = {0, 0};
@@ -575,6 +595,14 @@ struct alignas(64) KnownStart
 static_assert(sizeof(KnownStart) == 64 && offsetof(KnownStart, digest) == 8,
               "a known start fills one cache line, its key in the first six words");
 constexpr size_t kStartKeyWords = offsetof(KnownStart, feature) / 8;
+static_assert(std::is_trivially_copyable_v<KnownStart>);
+
+/* An element's start key as the words in front of a known start: made and compared in
+   whole words, and put in a known start only when one is kept. */
+struct StartKey
+{
+    UInt64 words[kStartKeyWords];
+};
 
 /* The forest indexed from where a search starts, by element type. */
 struct ForestIndex
@@ -696,23 +724,52 @@ struct ForestIndex
     }
 };
 
-/* The set of a recent list. The level name is taken eight bytes at a time (a byte at a
-   time, each step waiting on the last multiplication, cost more than the rest of the
-   search); bytes past its length, which may hold anything, are masked off. level is a
-   field of fieldBytes bytes. */
+/* A level name field's length and its first 16 bytes, zero-padded, read a word at a time
+   (a call to find the terminator in a field of a kilobyte cost more than the lookup it
+   serves); words past a terminator are read only when the name is longer. */
+size_t nameLength(const char* field, size_t fieldBytes, UInt64 (&words)[2])
+{
+    static_assert(sizeof(QXLIB_ELEMENTSYMBOLOGY::cLevelNameA) > 16);
+    constexpr UInt64 ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        UInt64 w;
+        std::memcpy(&w, field + 8 * i, 8);
+        /* little-endian: the lowest zero byte ends the text; the bytes past it are cleared */
+        if (const UInt64 zeros = (w - ones) & ~w & highs)
+        {
+            words[i] = w & (((zeros & -zeros) - 1) >> 7);
+            if (i == 0)
+                words[1] = 0;
+            return 8 * i + size_t(std::countr_zero(zeros)) / 8;
+        }
+        words[i] = w;
+    }
+    return 16 + strnlen(field + 16, fieldBytes - 16);
+}
+
+/* The set of a recent list: of the name's words (n bytes; words its first 16, zero-padded),
+   eight bytes at a time (a byte at a time, each step waiting on the last multiplication,
+   cost more than the rest of the search); bytes past its length, which may hold anything,
+   are masked off. level is a field of fieldBytes bytes. */
 size_t recentSet(const QXLIB_SYMBOLOGYFEATURE* first, int type, bool useRanges, DgnModelRefP model,
-                  const char* level, size_t n, size_t fieldBytes)
+                  const char* level, size_t n, size_t fieldBytes, const UInt64 (&words)[2])
 {
     uint64_t h = 1469598103934665603u ^ n;
     for (size_t i = 0; i < n; i += 8)
     {
         uint64_t word = 0;
-        if (i + 8 <= fieldBytes)
-            std::memcpy(&word, level + i, 8);
+        if (i < 16)
+            word = words[i / 8];
         else
-            std::memcpy(&word, level + i, n - i);
-        if (n - i < 8)
-            word &= (uint64_t(1) << (8 * (n - i))) - 1;   /* little-endian: the first bytes */
+        {
+            if (i + 8 <= fieldBytes)
+                std::memcpy(&word, level + i, 8);
+            else
+                std::memcpy(&word, level + i, n - i);
+            if (n - i < 8)
+                word &= (uint64_t(1) << (8 * (n - i))) - 1;   /* little-endian: the first bytes */
+        }
         h = (h ^ word) * 0x9E3779B97F4A7C15u;
         h ^= h >> 29;
     }
@@ -785,19 +842,23 @@ void buildLevelFilter(LevelFilter& filter, const FeatureList& all, bool useRange
             filter.always.push_back(k);
             continue;
         }
-        const auto link = [&filter, k](UInt32& last) {
-            if (last == LevelFilter::kNoLink || filter.links[last].first != k)
+        const auto link = [&filter, k](UInt32& last, LevelFilter::LinkKind kind) {
+            if (last == LevelFilter::kNoLink || filter.links[last].position != k || filter.links[last].kind != kind)
             {
-                filter.links.emplace_back(k, last);
+                filter.links.push_back({k, last, kind});
                 last = UInt32(filter.links.size() - 1);
             }
         };
-        link(filter.byName.try_emplace(key, LevelFilter::kNoLink).first->second);
+        link(filter.byName.try_emplace(key, LevelFilter::kNoLink).first->second, LevelFilter::kName);
         if (!useRanges || !d.checks.iLevelRange)
             continue;
-        for (const std::string& p : prefixes)
+        for (std::string& p : prefixes)
         {
-            link(filter.byRangePrefix.try_emplace(p, LevelFilter::kNoLink).first->second);
+            const bool starred = p.back() == '*';
+            if (starred)
+                p.pop_back();
+            link(filter.byRangePrefix.try_emplace(p, LevelFilter::kNoLink).first->second,
+                 starred ? LevelFilter::kStarred : LevelFilter::kWhole);
             filter.longestPrefix = std::max(filter.longestPrefix, p.size());
             filter.prefixLengths.set(p.size());
         }
@@ -825,23 +886,34 @@ void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBO
     if (!filter.built)
         buildLevelFilter(filter, t.all, useRanges);
     std::vector<UInt32>& maybe = filter.maybe;
-    maybe.assign(filter.always.begin(), filter.always.end());
-    const auto add = [&](const auto& map, const std::string& key) {
+    maybe.clear();
+    for (UInt32 k : filter.always)
+        maybe.push_back(2 * k);
+    /* a link that says the feature passes spares asking it: the name is its required one
+       (case aside), or the range has a member the tested name starts with or is */
+    const auto add = [&](const auto& map, const std::string& key, bool whole) {
         if (auto it = map.find(key); it != map.end())
-            for (UInt32 at = it->second; at != LevelFilter::kNoLink; at = filter.links[at].second)
-                maybe.push_back(filter.links[at].first);
+            for (UInt32 at = it->second; at != LevelFilter::kNoLink; at = filter.links[at].before)
+            {
+                const LevelFilter::Link& l = filter.links[at];
+                maybe.push_back(2 * l.position + (l.kind != LevelFilter::kWhole || whole ? 1 : 0));
+            }
     };
-    add(filter.byName, name);
+    add(filter.byName, name, true);
     if (useRanges)
         for (size_t n = 1; n <= std::min(tested.size(), filter.longestPrefix); ++n)
             if (filter.prefixLengths.test(n))
-                add(filter.byRangePrefix, filter.probe.assign(tested, 0, n));
+                add(filter.byRangePrefix, filter.probe.assign(tested, 0, n), n == tested.size());
     std::sort(maybe.begin(), maybe.end());
-    maybe.erase(std::unique(maybe.begin(), maybe.end()), maybe.end());
     out.reserve(maybe.size());   /* one allocation, not one per doubling */
-    for (UInt32 k : maybe)
-        if (comSymb_admitsLevel(&t.all[k].feature->dialog, element, useRanges, model))
+    for (size_t i = 0; i < maybe.size(); ++i)
+    {
+        const UInt32 k = maybe[i] / 2;
+        while (i + 1 < maybe.size() && maybe[i + 1] / 2 == k)
+            ++i;   /* the last of a position's entries says it passes if any does */
+        if ((maybe[i] & 1) || comSymb_admitsLevel(&t.all[k].feature->dialog, element, useRanges, model))
             out.push_back(t.all[k]);
+    }
 }
 
 /* The list of the type and level made or found in the maps, and kept as the recent one
@@ -884,7 +956,8 @@ void admittedFeatures(LevelList& list, TypeFeatures& t, const QXLIB_ELEMENTSYMBO
     recent.first = first;
     recent.key = type * 2 + (useRanges ? 1 : 0);
     recent.model = model;
-    recent.level.assign(name, n);
+    recent.length = UInt32(n);
+    recent.level = &levelIt->first.name;
     recent.list = &list;
     return list;
 }
@@ -898,25 +971,34 @@ LevelList* indexedList(QXLIB_SYMBOLOGYFEATURE* first, const QXLIB_ELEMENTSYMBOLO
     if (index.depth == 0 || !comSymb_isMatchCaching())
         return nullptr;
     const char*  name = element->cLevelNameA;
-    const size_t n = strnlen(name, sizeof element->cLevelNameA);
+    UInt64       words[2];
+    const size_t n = nameLength(name, sizeof element->cLevelNameA, words);
     const int    type = element->iElementType;
     const int    key = type * 2 + (useRanges ? 1 : 0);
-    RecentList*  set = &index.recent[2 * recentSet(first, type, useRanges, model, name, n, sizeof element->cLevelNameA)];
-    const auto   holds = [&](const RecentList& r) {
-        return r.key == key && r.first == first && r.model == model && r.level.size() == n &&
-               std::memcmp(r.level.data(), name, n) == 0;
+    RecentList*  set =
+        &index.recent[2 * recentSet(first, type, useRanges, model, name, n, sizeof element->cLevelNameA, words)];
+    const auto holds = [&](const RecentList& r) {
+        return r.key == key && r.first == first && r.model == model && r.length == n && r.words[0] == words[0] &&
+               r.words[1] == words[1] && (n <= 16 || std::memcmp(r.level->data(), name, n) == 0);
     };
     if (holds(set[0]))
         return set[0].list;
     if (holds(set[1]))
-        return set[1].list;
-    std::swap(set[0], set[1]);   /* the older goes, the new one comes in front */
-    return &listOf(set[0], first, element, n, useRanges, model);
+    {
+        std::swap(set[0], set[1]);
+        return set[0].list;
+    }
+    /* the new one takes the second place: levels that come round in turn, three to a set,
+       then leave the first one standing instead of each pushing out the next */
+    RecentList& recent = set[0].key < 0 ? set[0] : set[1];
+    recent.words[0] = words[0];
+    recent.words[1] = words[1];
+    return &listOf(recent, first, element, n, useRanges, model);
 }
 
 /* A name field's text, zero-padded, into kNameBytes; false when it is longer. The field
    holds more than that, so it is read a word at a time. */
-bool nameWords(UInt64 (&out)[KnownStart::kNameBytes / 8], const char* field)
+bool nameWords(UInt64* out, const char* field)
 {
     static_assert(KnownStart::kNameBytes == 16, "two words a name");
     constexpr UInt64 ones = 0x0101010101010101u, highs = 0x8080808080808080u;
@@ -943,16 +1025,21 @@ bool nameWords(UInt64 (&out)[KnownStart::kNameBytes / 8], const char* field)
 
 /* The element's start key in the context; false when it has none (a name too long, a long
    numbered style, a type past the key's). */
-bool makeStartKey(KnownStart& key, UInt32 context, const QXLIB_ELEMENTSYMBOLOGY* element, bool gfxCell)
+bool makeStartKey(StartKey& key, UInt32 context, const QXLIB_ELEMENTSYMBOLOGY* element, bool gfxCell)
 {
     static_assert(sizeof element->cLevelNameA > KnownStart::kNameBytes &&
                   sizeof element->cCellNameA > KnownStart::kNameBytes);
+    static_assert(offsetof(KnownStart, level) == 24 && offsetof(KnownStart, cell) == 40);
     if (element->iElementType < 0 || element->iElementType > 0xFF)
         return false;
-    key.context = context;
-    key.type = UInt8(element->iElementType);
-    return nameWords(key.level, element->cLevelNameA) && nameWords(key.cell, element->cCellNameA) &&
-           comSymb_makeDigestKey(&key.digest, element, gfxCell);
+    /* the context and the type; a known start's flags and position there are none of the key */
+    key.words[0] = UInt64(context) | UInt64(element->iElementType) << 32;
+    ComSymbDigestKey digest;
+    const bool       held = nameWords(&key.words[3], element->cLevelNameA) &&
+                      nameWords(&key.words[5], element->cCellNameA) &&
+                      comSymb_makeDigestKey(&digest, element, gfxCell, gSettings.config.bCheckRgbColourMatch);
+    std::memcpy(&key.words[1], &digest, sizeof digest);
+    return held;
 }
 
 UInt64 keyWord(const KnownStart& key, size_t i)
@@ -963,15 +1050,28 @@ UInt64 keyWord(const KnownStart& key, size_t i)
 }
 
 /* each word by its own odd multiplier, so that the products do not wait on one another */
-UInt64 startHash(const KnownStart& key)
+UInt64 hashWords(const UInt64 (&words)[kStartKeyWords])
 {
     static constexpr UInt64 kOdd[kStartKeyWords] = {0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
                                                     0xD6E8FEB86659FD93u, 0xFF51AFD7ED558CCDu, 0xC4CEB9FE1A85EC53u};
     UInt64 h = 0;
     for (size_t i = 0; i < kStartKeyWords; ++i)
-        h ^= keyWord(key, i) * kOdd[i];
+        h ^= words[i] * kOdd[i];
     h ^= h >> 31;
     return h * 0x9E3779B97F4A7C15u;
+}
+
+UInt64 startHash(const StartKey& key)
+{
+    return hashWords(key.words);
+}
+
+UInt64 startHash(const KnownStart& key)
+{
+    UInt64 words[kStartKeyWords];
+    for (size_t i = 0; i < kStartKeyWords; ++i)
+        words[i] = keyWord(key, i);
+    return hashWords(words);
 }
 
 /* the set by the hash's top bits */
@@ -1018,11 +1118,11 @@ KnownStart* ForestIndex::keepStart(const KnownStart& key, UInt64 hash)
     return set;
 }
 
-bool sameKey(const KnownStart& a, const KnownStart& b)
+bool sameKey(const KnownStart& a, const StartKey& b)
 {
     UInt64 differ = 0;
     for (size_t i = 0; i < kStartKeyWords; ++i)
-        differ |= keyWord(a, i) ^ keyWord(b, i);
+        differ |= keyWord(a, i) ^ b.words[i];
     return differ == 0;
 }
 
@@ -1153,14 +1253,14 @@ bool comSymb_firstMatchMayCompareCellChecksums(QXLIB_SYMBOLOGYFEATURE* first, co
 
 namespace {
 /* The search past a known start: its list made and its start kept when not known (known
-   null; key and its keyHash valid when keyed), the start compared, then the features after
-   it. */
+   null; startKey and its keyHash valid when keyed), the start compared, then the features
+   after it. */
 [[gnu::noinline]] QXLIB_SYMBOLOGYFEATURE* searchOnward(ForestIndex& index, QXLIB_SYMBOLOGYFEATURE* first,
                                                      const QXLIB_ELEMENTSYMBOLOGY* element, bool useRanges,
                                                      bool gfxCell, double atScale, double toleranceUors,
                                                      double errorScale, const wchar_t* scales, DgnModelRefP model,
-                                                     KnownStart& key, UInt64 keyHash, bool keyed,
-                                                     const KnownStart* known)
+                                                     const StartKey& startKey, UInt64 keyHash, bool keyed,
+                                                     KnownStart* known)
 {
     ComSymbElementScope scope;   /* the element's level is resolved once for the whole walk */
     const auto          compare = [&](QXLIB_SYMBOLOGYFEATURE* f) {
@@ -1174,6 +1274,8 @@ namespace {
     {
         if (!known)
         {
+            KnownStart key;
+            std::memcpy(&key, startKey.words, sizeof startKey.words);
             list = indexedList(first, element, useRanges, model);
             ComSymbDigestAnswer answer = ComSymbDigestAnswer::Differs;
             int                 cellName = -1;
@@ -1184,6 +1286,7 @@ namespace {
             key.position = UInt16(none ? 0 : k);
             key.matches = !none && answer == ComSymbDigestAnswer::Matches ? 1 : 0;
             key.cellName = UInt8(none ? 0 : cellName + 1);
+            key.byKey = !none && !key.matches && comSymb_digestKeyDecides(list->features[k].digest, key.digest);
             if (!none && k > 0xFFFF)   /* past what a start keeps: asked from there */
                 from = k;
             else
@@ -1208,6 +1311,13 @@ namespace {
                                       model))
             {
                 comSymb_setIndexedFeature(nullptr);
+                /* every element of its key gets the same answer: taken from the key from now on
+                   (such a comparison asks no other search, which could have moved the entry) */
+                if (known->byKey)
+                {
+                    assert(known->feature == start);
+                    known->matches = 1;
+                }
                 return start;
             }
         }
@@ -1254,16 +1364,16 @@ QXLIB_SYMBOLOGYFEATURE* qxSymb_findMatchingFeatureExt(QXLIB_SYMBOLOGYFEATURE* fi
     /* the lists hold only features that can be matched and admit the element's type and
        level: feature_matchBySymbology without asking those again. An element whose start is
        known and needs no comparison is answered from its cache line alone. */
-    const bool        gfxCell = feature_isGfxCell(element);
-    KnownStart        key;
-    const KnownStart* known = nullptr;
-    UInt64            keyHash = 0;
-    const bool        keyed =
+    const bool  gfxCell = feature_isGfxCell(element);
+    StartKey    key;
+    KnownStart* known = nullptr;
+    UInt64      keyHash = 0;
+    const bool  keyed =
         makeStartKey(key, index.contextOf(first, model, useRanges, gSettings.config.iWildcardType), element, gfxCell);
     if (keyed)
     {
         keyHash = startHash(key);
-        const KnownStart* const set = &index.starts[2 * size_t(keyHash >> (64 - index.startBits))];
+        KnownStart* const set = &index.starts[2 * size_t(keyHash >> (64 - index.startBits))];
         known = sameKey(set[0], key) ? &set[0] : sameKey(set[1], key) ? &set[1] : nullptr;
         if (known && (!known->feature || known->matches))
         {

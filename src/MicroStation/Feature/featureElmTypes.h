@@ -103,8 +103,10 @@ bool comSymb_firstMatchMayCompareCellChecksums(QXLIB_SYMBOLOGYFEATURE* first, co
    (comSymb_digestAnswer); the range and cell-name answers of the features it compares are kept by field. An
    element whose type, level and cell names and digest key (comSymb_makeDigestKey) are those of one met before
    starts at that one's first candidate: the first feature that neither its digest nor its cell name turned
-   down. The lists are made on first use and dropped, with the answers, at the outermost scope's end. Open
-   one around a scan in which neither the forest nor the levels (names, codes) change. */
+   down; a cell feature whose comparison reads no more than that key holds (comSymb_digestKeyDecides) and
+   that matched such an element is taken for every element of its key. The lists are made on first use and
+   dropped, with the answers, at the outermost scope's end. Open one around a scan in which neither the
+   forest nor the levels (names, codes) change. */
 void comSymb_beginForestScope();
 void comSymb_endForestScope();
 /* A scope whose lists and answers may outlive it: opened (outermost) with a key, the

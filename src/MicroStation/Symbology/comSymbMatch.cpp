@@ -1065,6 +1065,26 @@ static bool digestHoldsWholeComparison(const QXLIB_SYMBOLOGYDIALOG* feature)
     return std::memcmp(&c, &none, sizeof c) == 0;
 }
 
+/* Whether the comparison of a cell feature admitted by type and level reads of the element
+   no more than its cell name, colour, weight and style (with their ranges): every cell check
+   besides the name is off, and so are the angle, tag, class and other attribute checks and
+   the line-style scale. The switches no comparison reads are as for a whole digest. */
+static bool cellNameHoldsComparison(const QXLIB_SYMBOLOGYDIALOG* feature)
+{
+    if (feature->iType != QXFEATURE_TYPE_Cell)
+        return false;
+    Checks c = feature->checks;
+    c.iColour = c.iColourRange = c.iWeight = c.iWeightRange = c.iStyle = c.iStyleRange = 0;
+    c.iLevel = c.iLevelRange = c.iCellName = 0;
+    std::memset(c.iElmTypes, 0, sizeof c.iElmTypes);
+    c.iTextStyleOverrides = 0;
+    c.iDraftByRanges = c.iAnnotationScaleLock = c.iIgnoreItemTypes = c.iPlaceCellInteractive = 0;
+    c.iPostPlace = c.iPostPlaceOrReset = c.iOnReset = c.iTextOffset = 0;
+    c.biTagMacro = 0;
+    static const Checks none{};
+    return std::memcmp(&c, &none, sizeof c) == 0;
+}
+
 void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALOG* feature)
 {
     const Checks& c = feature->checks;
@@ -1091,6 +1111,7 @@ void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALO
     out->whole = digestHoldsWholeComparison(feature);
     out->closedOnly = feature->iType == QXFEATURE_TYPE_Shape;
     out->checksCellSums = c.iCellLibraryChecksum || c.iCellLevelChecksum;
+    out->cellByName = cellNameHoldsComparison(feature);
 }
 
 /* own equal to the digest's style, whose terminator lies within its four bytes: asked for
@@ -1189,27 +1210,25 @@ bool comSymb_digestMayMatch(ComSymbMatchDigest& d, const QXLIB_ELEMENTSYMBOLOGY*
     return comSymb_digestAnswer(d, element, useRanges, gfxCell) != ComSymbDigestAnswer::Differs;
 }
 
-bool comSymb_makeDigestKey(ComSymbDigestKey* out, const QXLIB_ELEMENTSYMBOLOGY* element, bool gfxCell)
+bool comSymb_longStyleKeyWord(UInt64* word, const char* style, size_t bytes)
 {
-    *out = ComSymbDigestKey{};
-    out->colour = element->iColour;
-    out->weight = element->iWeight;
-    std::memcpy(out->rgb, element->rgbColour, sizeof out->rgb);
-    out->flags = UInt8((element->bOpen ? 1 : 0) | (gfxCell ? 2 : 0) | (gSettings.config.bCheckRgbColourMatch ? 4 : 0));
-    /* a digest reads a style text only as a number of up to three digits, or as another text */
-    const char* own = element->cLineStyleA;
-    if (!isStyleNumber(own, sizeof element->cLineStyleA))
+    if (!isStyleNumber(style, bytes))
     {
-        out->style[0] = '\x7F';
+        *word = UInt8(kComSymbKeyOtherStyle);
         return true;
     }
-    for (size_t i = 0; i < sizeof out->style; ++i)
-    {
-        if (!own[i])
-            return true;
-        out->style[i] = own[i];
-    }
+    UInt32 digits;
+    std::memcpy(&digits, style, 4);
+    *word = digits;
     return false;
+}
+
+bool comSymb_digestKeyDecides(const ComSymbMatchDigest& d, const ComSymbDigestKey& key)
+{
+    /* a graphic cell is exempt from the colour, weight and style of a cell feature; else
+       the style check reads the whole text, which a key holds only when a number */
+    return d.cellByName &&
+           (!d.styleChecked || (key.flags & kComSymbKeyGfxCell) || key.style[0] != kComSymbKeyOtherStyle);
 }
 
 int comSymb_cellNameOutcome(const QXLIB_SYMBOLOGYDIALOG* feature, const QXLIB_ELEMENTSYMBOLOGY* element)

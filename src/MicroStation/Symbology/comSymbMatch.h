@@ -3,6 +3,7 @@
    score and stop at the first difference. */
 #pragma once
 #include <cstddef>
+#include <cstring>
 #include "DgnPlatform.h"
 #include "comSymbKept.h"
 #include "qxFeature.h"
@@ -72,6 +73,8 @@ struct ComSymbMatchDigest
     bool   whole : 1 = false;          /* the feature checks nothing the digest does not hold */
     bool   closedOnly : 1 = false;     /* a shape feature: an open element differs */
     bool   checksCellSums : 1 = false; /* it checks a cell's library or level checksum */
+    bool   cellByName : 1 = false;     /* a cell feature checking no more than the cell name, colour,
+                                          weight and style (comSymb_digestKeyDecides) */
 };
 void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALOG* feature);
 
@@ -107,9 +110,61 @@ struct ComSymbDigestKey
     char   style[4] = {0};     /* a numbered style, or a mark for any other text */
 };
 static_assert(sizeof(ComSymbDigestKey) == 16, "a digest key is two words");
-/* False when the element's answers cannot be kept by key (a numbered style of more digits
-   than a digest holds, asked every time). */
-bool comSymb_makeDigestKey(ComSymbDigestKey* out, const QXLIB_ELEMENTSYMBOLOGY* element, bool gfxCell);
+/* the digest key's flags, and its mark for a style text other than a number */
+constexpr UInt8 kComSymbKeyOpen = 1, kComSymbKeyGfxCell = 2, kComSymbKeyRgbSwitch = 4;
+constexpr char  kComSymbKeyOtherStyle = '\x7F';
+/* The style bytes of a digest key (little-endian) for a style text whose first four bytes are
+   not zero: the mark of another text, or false for a number, which a key does not hold. */
+bool comSymb_longStyleKeyWord(UInt64* word, const char* style, size_t bytes);
+/* The element's digest key, rgbSwitch the RGB colour-match setting. False when the element's
+   answers cannot be kept by key (a numbered style of more digits than a digest holds, asked
+   every time). Inline: made for every element a search meets. */
+inline bool comSymb_makeDigestKey(ComSymbDigestKey* out, const QXLIB_ELEMENTSYMBOLOGY* element, bool gfxCell,
+                                  bool rgbSwitch)
+{
+    /* made in two words and written whole: a key is read back a word at a time, and a word
+       read over stores of its parts waits for them */
+    static_assert(offsetof(ComSymbDigestKey, weight) == 4 && offsetof(ComSymbDigestKey, rgb) == 8 &&
+                  offsetof(ComSymbDigestKey, flags) == 11 && offsetof(ComSymbDigestKey, style) == 12);
+    /* A digest reads a style text only as a number of up to three digits, or as another text.
+       Its first four bytes at once (little-endian, the first the lowest): the first zero byte
+       ends it; a text of fewer bytes is a number when each is a digit, without a leading zero
+       unless alone. */
+    constexpr UInt32 ones = 0x01010101u, highs = 0x80808080u, zeros = 0x30303030u;
+    UInt32           text;
+    std::memcpy(&text, element->cLineStyleA, 4);
+    const UInt32 ends = (text - ones) & ~text & highs;
+    UInt64       style = 0;
+    bool         held = true;
+    if (!ends) [[unlikely]]
+        held = comSymb_longStyleKeyWord(&style, element->cLineStyleA, sizeof element->cLineStyleA);
+    else
+    {
+        const UInt32 within = ((ends & -ends) >> 7) - 1;   /* the bytes before the terminator */
+        const UInt32 own = text & within;
+        /* the bytes after it taken as '0': each byte a digit when neither below '0' nor, by
+           adding 0x46, above '9' */
+        const UInt32 padded = own | (zeros & ~within);
+        const bool   digits = (((padded - zeros) | (padded + 0x46464646u)) & highs) == 0;
+        const bool   leadingZero = (own & 0xFF) == '0' && within > 0xFF;
+        style = own && digits && !leadingZero ? own : UInt8(kComSymbKeyOtherStyle);
+    }
+    const UInt64 first = UInt64(element->iColour) | UInt64(element->iWeight) << 32;
+    const UInt64 flags = UInt64((element->bOpen ? kComSymbKeyOpen : 0) | (gfxCell ? kComSymbKeyGfxCell : 0) |
+                                (rgbSwitch ? kComSymbKeyRgbSwitch : 0));
+    const UInt64 second = UInt64(element->rgbColour[0]) | UInt64(element->rgbColour[1]) << 8 |
+                          UInt64(element->rgbColour[2]) << 16 | flags << 24 | style << 32;
+    std::memcpy(out, &first, 8);
+    std::memcpy(reinterpret_cast<char*>(out) + 8, &second, 8);
+    return held;
+}
+/* Whether comSymb_matchAdmitted of the digest's cell feature reads nothing of an element
+   whose digest key is key but that key, the element's type and its cell name: the feature
+   checks no more than the cell name, colour, weight and style, and the key holds the
+   element's style text whole, or the feature does not check it, or the element is a graphic
+   cell, which is exempt from it. Elements of equal type, cell name and key then get the
+   same answer from the feature. */
+bool comSymb_digestKeyDecides(const ComSymbMatchDigest& digest, const ComSymbDigestKey& key);
 
 /* What the cell comparison of a cell feature that checks the name gives for the element's
    name (at the settings' wildcard level): 0 a difference, by which comSymb_matchAdmitted is

@@ -697,8 +697,9 @@ char asciiUpper(char c)
 }
 
 /* A member that starts with a letter or "_" is never a numeric range, and the wildcard
-   matcher takes letters, digits and "_" as themselves, folding ASCII case only: a name
-   that passes "NAME" or "NAME*" starts with NAME. Anything else is left to the matcher. */
+   matcher takes letters, digits and "_" as themselves, folding ASCII case only, and a last
+   "*" as any rest: a name passes "NAME" when it is NAME and "NAME*" when it starts with
+   NAME. Anything else is left to the matcher. */
 bool comSymb_levelRangePrefixes(const char* range, size_t rangeBytes, std::vector<std::string>* prefixes)
 {
     if (!range || !prefixes)
@@ -729,6 +730,8 @@ bool comSymb_levelRangePrefixes(const char* range, size_t rangeBytes, std::vecto
                 return false;
             prefix += asciiUpper(range[i]);
         }
+        if (starred)
+            prefix += '*';
         prefixes->push_back(std::move(prefix));
     }
     return true;

@@ -81,9 +81,10 @@ bool comSymb_isMatchCaching();
 bool comSymb_matchLevelInRangeField(const char* range, size_t rangeBytes, const char* levelName, size_t levelBytes,
                                     DgnModelRefP model);
 /* What lets a first-match index find the features a level can pass without asking each:
-   the texts a level's name must start with (upper-cased ASCII) to pass the level range
-   field, an empty list for a range nothing passes; false when the field is not a plain
-   list of names, each ending in at most one "*". */
+   the range field's members (upper-cased ASCII), a member "NAME*" as NAME followed by "*";
+   a level passes exactly when its name is one of the NAMEs or starts with one followed by
+   "*", case aside. An empty list for a range nothing passes; false when the field is not
+   a plain list of names, each ending in at most one "*". */
 bool comSymb_levelRangePrefixes(const char* range, size_t rangeBytes, std::vector<std::string>* prefixes);
 /* The element's level name as a level range by name tests it, upper-cased ASCII; false when
    it is empty or holds other characters. */

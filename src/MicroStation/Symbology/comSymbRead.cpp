@@ -911,9 +911,9 @@ unsigned readsOfForest(QXLIB_SYMBOLOGYFEATURE* forest)
 
 /* A stretch of the record that clearRecord leaves as it is: a part the scope does not read,
    or in a lean scope what follows a text's first byte, the user data (read only up to its
-   length, which the linkages' reader sets), the range, the header (which every read writes
-   whole) and spare bytes. Every stretch left out is cache lines the
-   element's own values need not touch. */
+   length, which the linkages' reader sets), the range, the header and the symbology (which
+   every read writes, a text up to its terminator) and spare bytes. Every stretch left out is
+   cache lines the element's own values need not touch. */
 struct Kept
 {
     unsigned read;   /* READ_*: kept when not read; 0: kept when lean */
@@ -927,6 +927,8 @@ struct Kept
    every writer ends with a terminator (or leaves alone) and every comparison reads up to it */
 constexpr Kept kKept[] = {
     TEXT_TAIL_(cLevelNameA),
+    /* the symbology, type and flags, which a lean read writes itself (writeLeanHead) */
+    {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, iColour), offsetof(QXLIB_ELEMENTSYMBOLOGY, dAnnotationScale)},
     TEXT_TAIL_(cCellNameA),
     TEXT_TAIL_(cCellLibraryA),
     TEXT_TAIL_(cCellDataFieldsA),
@@ -941,7 +943,9 @@ constexpr Kept kKept[] = {
     TEXT_TAIL_(cPatternCellA),
     {READ_HATCH, offsetof(QXLIB_ELEMENTSYMBOLOGY, dPatternScale), offsetof(QXLIB_ELEMENTSYMBOLOGY, reserved8048)},
     {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, reserved8048), offsetof(QXLIB_ELEMENTSYMBOLOGY, iGraphicGroup)},
-    {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, cUserData), offsetof(QXLIB_ELEMENTSYMBOLOGY, reserved8556)},
+    /* and the line-style scale, the time and the model name's first byte, which every read
+       writes (the spare and feature-only words between them nothing reads off an element) */
+    {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, cUserData), offsetof(QXLIB_ELEMENTSYMBOLOGY, cModelNameA) + 1},
     TEXT_TAIL_(cModelNameA),
     /* the header, which every read copies */
     {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, elmHeader), offsetof(QXLIB_ELEMENTSYMBOLOGY, iTagSetCountOperator)},
@@ -1036,6 +1040,24 @@ constexpr std::array<UInt32, sizeof...(Choice)> readOptionsChoices(std::index_se
 /* by choice as kClearChoices: one load per element */
 constexpr std::array<UInt32, (READ_CLEARED + 1) * 2> kReadOptions =
     readOptionsChoices(std::make_index_sequence<(READ_CLEARED + 1) * 2>{});
+
+/* What a lean read writes of the stretch from iColour up to dAnnotationScale, which it does
+   not clear, before the symbology: the flags after bOpen and the type's name (a text read up
+   to its terminator); the symbology itself too when there is none to read. Its spare bytes
+   are left: nothing reads them off an element. */
+inline void writeLeanHead(QXLIB_ELEMENTSYMBOLOGY* out, bool open, bool symbology)
+{
+    static_assert(offsetof(QXLIB_ELEMENTSYMBOLOGY, reserved1173) == offsetof(QXLIB_ELEMENTSYMBOLOGY, bOpen) + 1 &&
+                  offsetof(QXLIB_ELEMENTSYMBOLOGY, bHatched) == offsetof(QXLIB_ELEMENTSYMBOLOGY, bOpen) + 2 &&
+                  offsetof(QXLIB_ELEMENTSYMBOLOGY, dAnnotationScale) == offsetof(QXLIB_ELEMENTSYMBOLOGY, bOpen) + 4);
+    UInt8* const record = reinterpret_cast<UInt8*>(out);
+    if (!symbology)
+        std::memset(record + offsetof(QXLIB_ELEMENTSYMBOLOGY, iColour), 0,
+                    offsetof(QXLIB_ELEMENTSYMBOLOGY, iElementType) - offsetof(QXLIB_ELEMENTSYMBOLOGY, iColour));
+    out->cElementTypeNameA[0] = 0;
+    const UInt8 flags[4] = {UInt8(open ? 1 : 0), 0, 0, 0};   /* bOpen, spare, bHatched, spare */
+    std::memcpy(record + offsetof(QXLIB_ELEMENTSYMBOLOGY, bOpen), flags, sizeof flags);
+}
 
 /* Zeroes the record but for what the scope does not read: nothing reads it then. */
 void clearRecord(QXLIB_ELEMENTSYMBOLOGY* out, unsigned reads, bool lean)
@@ -1400,7 +1422,11 @@ int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePositi
         facts = &own;
     }
     out->iElementType = type;
-    out->bOpen = (facts ? facts->open : qxElm_isOpenOfType(element, type)) ? 1 : 0;
+    const bool open = facts ? facts->open : qxElm_isOpenOfType(element, type);
+    if (lean)
+        writeLeanHead(out, open, descriptor != nullptr);
+    else
+        out->bOpen = open ? 1 : 0;
     /* no comparison reads the range: a lean read takes it only for a cell whose placement
        is read, as its origin falls back on its middle */
     if (!lean || type == 1 || (type == CELL_HEADER_ELM && !(options & QXSYMB_READ_NOCELLPLACEMENT)) || type == 34 ||
