@@ -1509,6 +1509,8 @@ TEST_F(BatchBilingual, TheExportReplacesTheEarlierOneOnlyWhole)
     reporttest::writeFile(exported, earlier);
     const std::vector<fs::path> watched = {dir / "drawings", dir / "out"};
     const qmtest::Snapshot found = qmtest::snapshot(watched, false);
+    // the drawings as two runs compare them: a save stamps their elements with the clock
+    const qmtest::Snapshot foundComparable = qmtest::snapshot(watched);
     ScanStatisticsS stats{};
     const auto run = [&] {
         StringListP rows = mdlStringList_create(0, 8);
@@ -1567,7 +1569,8 @@ TEST_F(BatchBilingual, TheExportReplacesTheEarlierOneOnlyWhole)
                            hostTesting::FaultFiles);
     EXPECT_FALSE(run());
     hostTesting::disarmFaults();
-    EXPECT_TRUE(qmtest::snapshot(watched, false) == found) << reporttest::readFile(exported);
+    EXPECT_EQ(earlier, reporttest::readFile(exported));
+    EXPECT_TRUE(qmtest::snapshot(watched) == foundComparable);
     EXPECT_EQ(1, stats.counts[SCAN_STAT_ERRORS]);
     EXPECT_NE(std::string::npos, messagesText().find("ERROR: Couldn't write the batch output file '" +
                                                      toUtf8(exported.wstring()) + "'"))
