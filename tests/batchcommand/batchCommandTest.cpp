@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -1483,6 +1484,99 @@ TEST_F(BatchBilingual, EveryDrawingABatchChangesSurvivesAFailureAndAnInterruptio
         job.kinds = hostTesting::FaultFiles;
         qmtest::sweep(job);
     }
+}
+
+/* The bilingual export of a batch run over two drawings, an earlier export in place: the
+   new file replaces the earlier one only whole. A run that could not write it fails, says
+   so naming the file, counts the error and leaves the earlier export byte for byte; swept
+   over every injected fault, the export is the earlier one or the whole new one. */
+TEST_F(BatchBilingual, TheExportReplacesTheEarlierOneOnlyWhole)
+{
+    fs::create_directories(dir / "drawings");
+    fs::create_directories(dir / "out");
+    const auto drawing = [](const char* name) { return "drawings/" + std::string(name); };
+    std::map<std::string, UInt32> groups;
+    for (const char* name : {"a.dgn", "b.dgn"})
+    {
+        newFile(drawing(name).c_str());
+        groups[name] = placeBilingual(name[0] == 'a' ? "NORTH" : "Line 1\nLine 2", "NORD", {1, 2, 3});
+        mdlSystem_saveDesignFile();
+    }
+    newFile("start.dgn");
+    const fs::path exported = dir / "out" / "export.txt";
+    const std::string earlier = "# an earlier export\r\n\"x.dgn\",\"EAST\",\"EST\",\"\",\"Text:\",4, 0.00000, 0.00000, "
+                                "0.00000\n";
+    reporttest::writeFile(exported, earlier);
+    const std::vector<fs::path> watched = {dir / "drawings", dir / "out"};
+    const qmtest::Snapshot found = qmtest::snapshot(watched, false);
+    ScanStatisticsS stats{};
+    const auto run = [&] {
+        StringListP rows = mdlStringList_create(0, 8);
+        for (const char* name : {"a.dgn", "b.dgn"})
+        {
+            long at = 0;
+            mdlStringList_insertMember(&at, rows, -1, 2);
+            mdlStringList_setMember(rows, at, path(drawing(name).c_str()).c_str(), nullptr);
+            mdlStringList_setMember(rows, at + 1, L"<ALL>", nullptr);
+            mdlStringList_setInfoFieldInt64(rows, at, 4, -1);
+        }
+        int errors = 0, passed = 0, conformed = 0, failed = 0, third = 0;
+        stats = ScanStatisticsS{};
+        const int status = batch_process(L"7", L"Roads", rows, L"", &errors, &passed, &conformed, &failed, &third,
+                                         commandFunc_processModelsFunc, false, true, false, false, nullptr,
+                                         exported.wstring().c_str(), &stats);
+        mdlStringList_destroy(rows);
+        return status == QX_SUCCESS;
+    };
+    const auto prepare = [&] {
+        mdlSystem_closeDesignFile();
+        qmtest::restore(watched, found);
+        open("start.dgn");
+        for (int kind : reporttest::kAllKinds)
+            reportXMl_destroyDomRefAndRootNode(kind);
+        createSearchTables();
+    };
+
+    // a whole run: the header and a line for each drawing's text, nothing beside
+    prepare();
+    hostTesting::armFaults(0, hostTesting::Fault::DiskFull, hostTesting::FaultFiles);
+    ASSERT_TRUE(run());
+    const std::vector<std::string> calls = hostTesting::faultLog();
+    hostTesting::disarmFaults();
+    const auto line = [&](const char* name, const char* texts, const char* symbology) {
+        return "\"" + toUtf8(path(drawing(name).c_str())) + "\"," + texts + ",\"\",\"" + symbology + "\"," +
+               std::to_string(groups[name]) + ", 1.00000, 2.00000, 3.00000\n";
+    };
+    // the symbology's details name the session's levels and settings
+    const std::regex details(R"re("(Text(?: Node)?:)[^"]*")re");
+    EXPECT_EQ("#\r\n# Batch Output file exported from Quillmarsh : Version 8.01.69 MicroStation   (English) on "
+              "<date>\r\n#\r\n# NOTE: New-line characters for text nodes will be replaced with the two characters "
+              "'\\n'\r\n#\r\n\n# Columns:\n# Design File, English, French, Feature, Symbology, Graphic Group, X, Y, "
+              "Z\n" + line("a.dgn", "\"NORTH\",\"NORD\"", "Text:") +
+                  line("b.dgn", "\"Line 1\\nLine 2\",\"NORD\\n\"", "Text Node:"),
+              std::regex_replace(qmtest::maskDates(reporttest::readFile(exported)), details, "\"$1\""));
+    EXPECT_EQ(1u, std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()));
+
+    // the export's first write lost: the run fails and says so, the earlier export stays
+    const auto write = std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
+        return call.rfind("write ", 0) == 0 && call.find("export.txt") != std::string::npos;
+    });
+    ASSERT_NE(calls.end(), write);
+    prepare();
+    hostTesting::armFaults(unsigned(write - calls.begin()) + 1, hostTesting::Fault::DiskFull,
+                           hostTesting::FaultFiles);
+    EXPECT_FALSE(run());
+    hostTesting::disarmFaults();
+    EXPECT_TRUE(qmtest::snapshot(watched, false) == found) << reporttest::readFile(exported);
+    EXPECT_EQ(1, stats.counts[SCAN_STAT_ERRORS]);
+    EXPECT_NE(std::string::npos, messagesText().find("ERROR: Couldn't write the batch output file '" +
+                                                     toUtf8(exported.wstring()) + "'"))
+        << messagesText();
+
+    qmtest::SweepJob job{"bilingual export", watched, prepare, run};
+    job.perFile = true;   // a drawing whose save fails fails the run, which still exports
+    job.kinds = hostTesting::FaultFiles;
+    qmtest::sweep(job);
 }
 
 } // namespace

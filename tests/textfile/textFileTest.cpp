@@ -1,5 +1,6 @@
 // Text files: encodings by byte-order mark, the four line readers, writing and appending.
 #include <cstring>
+#include "host/testing.h"
 #include "textFileFixture.h"
 
 namespace {
@@ -226,6 +227,48 @@ TEST_F(TextFileTest, AppendingKeepsTheFilesEncoding)
     EXPECT_EQ(0, qxTextFile_putString(&file, TEXT("\u00E9"), 0));
     qxTextFile_close(&file);
     EXPECT_EQ("\xC3\xA9\n", bytes("new.txt"));
+}
+
+/* A line lost on the way to the disk leaves a file that is not what its writer put, though
+   the lines after it went in: the close says so, for a stream and for the host's text file
+   alike. Each case is written once with no fault, then with its first write failing. */
+TEST_F(TextFileTest, ALineLostOnTheWayFailsTheClose)
+{
+    const struct
+    {
+        const char* what;
+        const char* name;
+        int         mode;
+        bool        throughHost;
+    } cases[] = {
+        {"a stream", "plain.txt", QXTEXTFILE_WRITE, false},
+        {"the host's text file", "wide.txt", QXTEXTFILE_APPEND, true},
+    };
+    const TString long1(20000, TChar('a')), long2(20000, TChar('b'));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto job = [&](unsigned long fail, bool& lost) {
+            write("wide.txt", "\xFF\xFE" + utf16le(u"first\n"));
+            hostTesting::armFaults(fail, hostTesting::Fault::DiskFull, hostTesting::FaultWrite);
+            QXTextFile file{};
+            EXPECT_EQ(0, qxTextFile_open(&file, path(c.name).c_str(), c.mode));
+            EXPECT_EQ(c.throughHost, file.hostFile.IsValid());
+            lost = false;
+            for (const TString* line : {&long1, &long2})
+                lost = qxTextFile_putString(&file, line->c_str(), 0) != QX_SUCCESS || lost;
+            const int closed = qxTextFile_close(&file);
+            const unsigned long calls = hostTesting::faultCalls();
+            hostTesting::disarmFaults();
+            return std::pair{closed, calls};
+        };
+        bool lost = false;
+        const auto [whole, writes] = job(0, lost);
+        EXPECT_EQ(QX_SUCCESS, whole);
+        ASSERT_GT(writes, 1u);   // the second line goes in after the first failed
+        EXPECT_EQ(QX_ERROR, job(1, lost).first);
+        EXPECT_TRUE(lost);
+    }
 }
 
 TEST_F(TextFileTest, PositionForProgress)

@@ -188,10 +188,14 @@ int qxTextFile_close(QXTextFile* file)
 {
     if (!file)
         return QX_ERROR;
-    /* a write the stream held back fails here, and the file is then not whole */
-    int status = QX_SUCCESS;
+    /* a write the stream held back fails here, and the file is then not whole; so is one
+       whose line was lost on the way, though later lines went in */
+    int status = file->writeFailed ? QX_ERROR : QX_SUCCESS;
+    if (file->stream && std::ferror(file->stream))
+        status = QX_ERROR;
     if (file->stream && std::fclose(file->stream) != 0)
         status = QX_ERROR;
+    file->writeFailed = false;
     file->stream = nullptr;
     if (file->hostFile.IsValid())
         file->hostFile->Close();
@@ -336,10 +340,16 @@ int qxTextFile_putString(QXTextFile* file, const TChar* text, int noLineEnd)
                                                                                    : std::string(AString(wide));
         if (noLineEnd != 1)
             bytes += '\n';
-        return std::fwrite(bytes.data(), 1, bytes.size(), file->stream) == bytes.size() ? QX_SUCCESS : QX_ERROR;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file->stream) == bytes.size())
+            return QX_SUCCESS;
+        file->writeFailed = true;
+        return QX_ERROR;
     }
-    if (file->hostFile.IsValid() && file->hostFile->PutLine(wide, noLineEnd != 1) == TextFileWriteStatus::Success)
+    if (!file->hostFile.IsValid())
+        return QX_ERROR;
+    if (file->hostFile->PutLine(wide, noLineEnd != 1) == TextFileWriteStatus::Success)
         return QX_SUCCESS;
+    file->writeFailed = true;
     return QX_ERROR;
 }
 

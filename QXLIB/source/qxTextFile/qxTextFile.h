@@ -20,20 +20,24 @@
 #define QXTEXTFILE_APPEND 2
 
 /* Owned by the caller (a local, or zeroed memory); every open clears it. At most one of
-   stream and hostFile is set. */
+   stream and hostFile is set. writeFailed: a line since the open was not written whole,
+   so the file is not what its writer put (the close reports it). */
 typedef struct QXTextFile
 {
     UInt32        readFlags;
     UInt32        writeFlags;
     FILE*         stream;
     BeTextFilePtr hostFile;
+    bool          writeFailed;
 } QXTextFile;
 
 /* 0 when the file is open for the mode; a write with utf8 starts with the UTF-8 mark. */
 int     qxTextFile_openExt(QXTextFile* file, const TChar* path, int mode, bool utf8);
 int     qxTextFile_open(QXTextFile* file, const TChar* path, int mode);
-/* QX_SUCCESS; QX_ERROR for a null file or when closing the stream failed (a write it held
-   back could not be made, so the file is not whole). */
+/* QX_SUCCESS; QX_ERROR for a null file, when a line since the open was not written whole
+   (writeFailed, or the stream's error) or when closing the stream failed (a write it held
+   back could not be made): the file is not whole then. The host's text file says nothing
+   of a write its close makes: a writer that must know opens a stream (file->stream set). */
 int     qxTextFile_close(QXTextFile* file);
 
 /* The next line, cut to size - 1 characters (bytes for the A form); the line end stays
@@ -48,7 +52,8 @@ int     qxTextFile_getAStringP(QXTextFile* file, char** line);
 int     qxTextFile_freeTString(TChar** line);
 int     qxTextFile_freeAString(char** line);
 
-/* Writes the text and, unless noLineEnd is 1, a line end. */
+/* Writes the text and, unless noLineEnd is 1, a line end. A failed write of an open file
+   also sets writeFailed. */
 int     qxTextFile_putString(QXTextFile* file, const TChar* text, int noLineEnd);
 int     qxTextFile_putStringV(QXTextFile* file, const TChar* format, ...);
 /* 0 for a null file. */

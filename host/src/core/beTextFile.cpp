@@ -65,7 +65,8 @@ BeTextFilePtr BeTextFile::Open(BeFileStatus& status, const wchar_t* path, TextFi
             form = Form::Utf16LE, skip = unit = 2;
         else if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF)
             form = Form::Utf16BE, skip = unit = 2;
-        bool whole = ::fstat(fileno(f), &st) == 0 && (st.st_size - skip) % unit == 0;
+        /* by name: a stream wrapped for injected faults has no descriptor */
+        bool whole = ::stat(native.c_str(), &st) == 0 && (st.st_size - skip) % unit == 0;
         if (!whole || std::ferror(f) || std::fseek(f, skip, SEEK_SET) != 0)
         {
             std::fclose(f);

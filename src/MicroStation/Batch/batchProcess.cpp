@@ -37,6 +37,7 @@
 #include "qxDgnFile.h"
 #include "qxDialogMsgBox.h"
 #include "qxFileSearch.h"
+#include "qxFileTemp.h"
 #include "qxMathElmChecksum.h"
 #include "qxMisc.h"
 #include "qxString.h"
@@ -189,8 +190,32 @@ void writeOutputHeader(QXTextFile* out)
                           second.c_str());
 }
 
+/* The batch output file: written beside the earlier export, which it replaces only whole
+   (the translators' file is imported back over the drawings' texts). */
+struct OutputFile
+{
+    QXTextFile   file{};
+    std::wstring path;
+    WChar        temporary[MAXFILELENGTH] = L"";
+};
+
+/* A new file beside the output file, open for writing; false with nothing left beside. */
+bool openBeside(OutputFile& out)
+{
+    if (qxFile_getTemporaryBesideW(out.temporary, out.path.c_str()) != QX_SUCCESS || !out.temporary[0])
+        return false;
+    /* only a stream's close tells whether the writes it held back were made */
+    if (qxTextFile_open(&out.file, tcharOf(out.temporary).data(), QXTEXTFILE_WRITE) == QX_SUCCESS &&
+        out.file.stream)
+        return true;
+    qxTextFile_close(&out.file);
+    _wremove(out.temporary);
+    out.temporary[0] = 0;
+    return false;
+}
+
 /* Opens the output file, asking again while it cannot be opened; false ends the run. */
-bool openOutputFile(QXTextFile* out, const WChar* path)
+bool openOutputFile(OutputFile& out, const WChar* path)
 {
     if (!*path)
     {
@@ -199,8 +224,8 @@ bool openOutputFile(QXTextFile* out, const WChar* path)
                             BOX_WARNING, ICON_CRITICAL, false);
         return false;
     }
-    std::vector<TChar> name = tcharOf(path);
-    while (qxTextFile_open(out, name.data(), QXTEXTFILE_WRITE) != QX_SUCCESS)
+    out.path = path;
+    while (!openBeside(out))
     {
         const int answer = errorMsg_logMessageV(BOX_QUESTION, ICON_CRITICAL, false,
                                                 TEXT("ERROR: Couldn't open file for output:\n\n '%ls'\n\nThe file may ")
@@ -209,8 +234,22 @@ bool openOutputFile(QXTextFile* out, const WChar* path)
         if (answer != ACTIONBUTTON_OK)
             return false;
     }
-    writeOutputHeader(out);
+    writeOutputHeader(&out.file);
     return true;
+}
+
+/* Closes the output file and puts it in the earlier export's place when every line went
+   in; false (logged, the earlier export as it was) when it could not be written or put in
+   place. */
+bool finishOutputFile(OutputFile& out)
+{
+    if (qxTextFile_close(&out.file) == QX_SUCCESS &&
+        qxFile_replaceWithTemporaryW(out.path.c_str(), out.temporary, false) == QX_SUCCESS)
+        return true;
+    _wremove(out.temporary);
+    errorMsg_logInfoV(TEXT("ERROR: Couldn't write the batch output file '%ls': it was left as it was before the run."),
+                      out.path.c_str());
+    return false;
 }
 
 /* A row's level string, or the active model's from the conform settings when empty. */
@@ -613,11 +652,11 @@ int batch_process(const WChar* reportName, const WChar* userReportName, StringLi
     if (!gSettings.featureForest && (graphical() || qxDgnFile_getActiveModel()))
         ftm_checkFeatureTable(L"Feature Table Manager: Report Tables", false, true, true, false, 0, 0, true, false);
 
-    QXTextFile out{};
+    OutputFile out;
     bool       outputOpen = false;
     bool       run = true;
     if (outputFile)
-        run = outputOpen = openOutputFile(&out, outputFile);
+        run = outputOpen = openOutputFile(out, outputFile);
 
     /* no list given: the report's list, built for the active model when there is none;
        a list built for this run goes with it */
@@ -676,7 +715,7 @@ int batch_process(const WChar* reportName, const WChar* userReportName, StringLi
             database.c_str(), fileDsnDirs.c_str(), reportDsnDirs.c_str(), designFile.c_str(), levels.c_str(),
             tables.c_str(), report.c_str(), userReport.c_str(), &errors, &passed, &third, masterFile.c_str(), plotShapes,
             referenceId, func, gSettings.dialog.report.iCertify != 0, reportRun, searchRun, commandsRun, processRefs,
-            outputOpen ? &out : nullptr, stats, row, rows);
+            outputOpen ? &out.file : nullptr, stats, row, rows);
 
         if (errorsTotal)
             *errorsTotal += errors;
@@ -706,8 +745,12 @@ int batch_process(const WChar* reportName, const WChar* userReportName, StringLi
             break;
     }
 
-    if (outputOpen)
-        qxTextFile_close(&out);
+    bool outputWritten = true;
+    if (outputOpen && !finishOutputFile(out))
+    {
+        outputWritten = false;
+        countStat(stats, SCAN_STAT_ERRORS);
+    }
     mdlSystem_extendedAbortEnable(false);
     before.reopen();
     if (blockedHere)
@@ -723,7 +766,7 @@ int batch_process(const WChar* reportName, const WChar* userReportName, StringLi
         errorMsg_logInfoV(TEXT("ERROR: %d of %d design files were not processed completely."), failedRows, rows);
         return QX_ERROR;
     }
-    return run ? QX_SUCCESS : QX_ERROR;
+    return run && outputWritten ? QX_SUCCESS : QX_ERROR;
 }
 
 /* ---- the Batch Process command ---- */

@@ -13,7 +13,10 @@ int batch_processPrepare(const WChar* features, WChar* reportName, const WChar* 
 /* The loop over the rows of list (null: the active model's list); the five totals (may be
    null) are added to. A row whose work fails is counted as not checked (SCAN_STAT_SKIPPED)
    and the loop goes on with the next; the user's abort ends it. QX_SUCCESS, or QX_ERROR
-   (with an ERROR line) when a row failed or the output file could not be opened. */
+   (with an ERROR line) when a row failed or the output file could not be opened or
+   written. The output file is written beside the earlier one and takes its place only
+   whole; one that could not be written leaves the earlier one as it was and counts an
+   error (SCAN_STAT_ERRORS). */
 int batch_process(const WChar* reportName, const WChar* userReportName, StringListP list, const WChar* plotShapes,
                   int* errorsTotal, int* passedTotal, int* filesConformed, int* filesFailed, int* thirdTotal,
                   BATCH_ProcessModelFunc func, bool reportRun, bool searchRun, bool commandsRun, bool processRefs,

@@ -67,8 +67,7 @@ int outputFile_exportElmdscr(MSElementDescr* /*element*/, const TChar* featureNa
     const std::wstring feature = outputFile_quoteField(wideOfT(featureName));
     const std::wstring symbology = outputFile_quoteField(wideOfT(symbologyName));
     const std::wstring path = outputFile_quoteField(designFile);
-    qxTextFile_putStringV(file, TEXT("\"%ls\",\"%ls\",\"%ls\",\"%ls\",\"%ls\",%d, %.5lf, %.5lf, %.5lf"), path.c_str(),
-                          first.c_str(), second.c_str(), feature.c_str(), symbology.c_str(), graphicGroup, origin->x,
-                          origin->y, origin->z);
-    return QX_SUCCESS;
+    return qxTextFile_putStringV(file, TEXT("\"%ls\",\"%ls\",\"%ls\",\"%ls\",\"%ls\",%d, %.5lf, %.5lf, %.5lf"),
+                                 path.c_str(), first.c_str(), second.c_str(), feature.c_str(), symbology.c_str(),
+                                 graphicGroup, origin->x, origin->y, origin->z);
 }

@@ -11,7 +11,8 @@
    theirs is written twice, so only a lone backslash before n stands for a line break), and a double
    quote inside any quoted field is written twice, so a reader splitting at commas outside
    quotes gets every field back whole. featureName and symbologyName may be null (empty).
-   0; QX_ERROR when the origin, file, design file or record is missing. element, filePos
+   0; QX_ERROR when the origin, file, design file or record is missing or the line could
+   not be written (a failed write is also reported by the file's close). element, filePos
    and model are the group's found text (not read here). */
 int outputFile_exportElmdscr(MSElementDescr* element, const TChar* featureName, const TChar* symbologyName,
                              int graphicGroup, const DPoint3d* origin, QXTextFile* file, const WChar* designFile,
