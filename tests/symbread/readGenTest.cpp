@@ -677,14 +677,15 @@ TEST_F(ReadGen, AReadOverAForestGivesAReusedRecordWhatACleanOneGets)
         int         type;
         bool        patterns, everything;
         Int32 QXLIB_SYMBOLOGYCHECKS::*check;   /* one more check, whose comparison reads the placement */
+        bool        angles;                    /* and with it the angles */
     };
-    const Scope scopes[] = {{"colour only", QXFEATURE_TYPE_Linear, false, false, nullptr},
-                            {"with patterns", QXFEATURE_TYPE_Linear, true, false, nullptr},
-                            {"a cell's angle", QXFEATURE_TYPE_Cell, false, false, &QXLIB_SYMBOLOGYCHECKS::iAngle},
-                            {"a text's X angle", QXFEATURE_TYPE_Text, false, false, &QXLIB_SYMBOLOGYCHECKS::iXAngle},
-                            {"a cell's library", QXFEATURE_TYPE_Cell, false, false,
-                             &QXLIB_SYMBOLOGYCHECKS::iCellLibrary},
-                            {"everything", QXFEATURE_TYPE_Note, false, true, nullptr}};
+    const Scope scopes[] = {
+        {"colour only", QXFEATURE_TYPE_Linear, false, false, nullptr, false},
+        {"with patterns", QXFEATURE_TYPE_Linear, true, false, nullptr, false},
+        {"a cell's angle", QXFEATURE_TYPE_Cell, false, false, &QXLIB_SYMBOLOGYCHECKS::iAngle, true},
+        {"a text's X angle", QXFEATURE_TYPE_Text, false, false, &QXLIB_SYMBOLOGYCHECKS::iXAngle, true},
+        {"a cell's library", QXFEATURE_TYPE_Cell, false, false, &QXLIB_SYMBOLOGYCHECKS::iCellLibrary, false},
+        {"everything", QXFEATURE_TYPE_Note, false, true, nullptr, true}};
     for (const Scope& sc : scopes)
     {
         gSettings.config.bCheckPatterns = sc.patterns ? 1 : 0;
@@ -761,6 +762,9 @@ TEST_F(ReadGen, AReadOverAForestGivesAReusedRecordWhatACleanOneGets)
                     SAME_(rotMatrix);
                     SAME_(scale);
                     SAME_(origin);
+                }
+                if (sc.angles)
+                {
                     SAME_(dAngleX);
                     SAME_(dAngleY);
                     SAME_(dAngleZ);

@@ -1067,11 +1067,19 @@ inline void writeLeanHead(QXLIB_ELEMENTSYMBOLOGY* out, bool open, bool symbology
 void clearRecord(QXLIB_ELEMENTSYMBOLOGY* out, unsigned reads, bool lean)
 {
     kClearChoices[(reads & READ_CLEARED) * 2 + (lean ? 1 : 0)](reinterpret_cast<UInt8*>(out));
-    /* the placement is not one of the choices: its stretch is cleared apart, and only when
-       a comparison reads it (a feature's angles, or a cell looked up at its placement) */
+    /* the placement is not one of the choices: its stretch is cleared apart, and only as far
+       as a comparison reads it (a feature's angles read it all; a cell looked up in its
+       library at its placement, the rotation, scale and origin) */
     constexpr size_t kGeometry = offsetof(QXLIB_ELEMENTSYMBOLOGY, rotMatrix);
-    if (lean && (reads & (READ_ANGLES | READ_PLACEMENT)))
-        zeroPieces<kGeometry, offsetof(QXLIB_ELEMENTSYMBOLOGY, rangeLow) - kGeometry>(reinterpret_cast<UInt8*>(out));
+    static_assert(offsetof(QXLIB_ELEMENTSYMBOLOGY, scale) > kGeometry &&
+                  offsetof(QXLIB_ELEMENTSYMBOLOGY, origin) + sizeof(DPoint3d) == offsetof(QXLIB_ELEMENTSYMBOLOGY, dAngleX));
+    UInt8* const record = reinterpret_cast<UInt8*>(out);
+    if (!lean)
+        return;
+    if (reads & READ_ANGLES)
+        zeroPieces<kGeometry, offsetof(QXLIB_ELEMENTSYMBOLOGY, rangeLow) - kGeometry>(record);
+    else if (reads & READ_PLACEMENT)
+        zeroPieces<kGeometry, offsetof(QXLIB_ELEMENTSYMBOLOGY, dAngleX) - kGeometry>(record);
 }
 
 } // namespace
