@@ -876,6 +876,23 @@ TEST_F(Scan, ListsAreWrittenInOrderWithProgressAndTheirOwnAbortQuestion)
     }
 }
 
+// The individual errors are kept in blocks of entries: errors over many blocks are each
+// written once, in the order met.
+TEST_F(Scan, IndividualErrorsBeyondABlockAreWrittenOnceEachInOrder)
+{
+    const int                 lines = 2 * 4096 + 37;
+    std::vector<std::wstring> positions;
+    for (int i = 0; i < lines; ++i)
+        positions.push_back(std::to_wstring(addLine(kerb, 3, 4, 10.0 * i)));
+    DICTIONARY_SETTINGS_REPORT& r = gSettings.dialog.report;
+    r.iAllErrors = 1;
+    r.detail.error.iFilePos = 1;
+    openLists();
+    ASSERT_EQ(0, scan());
+    EXPECT_EQ(UInt32(lines), numErrors);
+    EXPECT_EQ(positions, column(rows(2), L"FilePos"));
+}
+
 TEST_F(Scan, TheLevelStringKeepsTheScanToItsLevels)
 {
     drawing();

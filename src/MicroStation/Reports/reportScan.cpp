@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -327,11 +328,26 @@ template <size_t T> inline void putText(const unsigned char* bytes, char* buffer
         buffer[length++] = 0;
         return;
     }
-    const size_t end = std::min<size_t>((t.at + strnlen(text, t.size) + 1 + 7) / 8, t.to);
-    const size_t n = end > t.from ? end - t.from : 0;
-    buffer[length++] = char(n);
-    std::memcpy(buffer + length, bytes + 8 * t.from, 8 * n);
-    length += 8 * n;
+    /* a terminator in the bytes before its first whole word: no word of it */
+    for (size_t at = t.at + 1; at < 8 * size_t(t.from); ++at)
+        if (!bytes[at])
+        {
+            buffer[length++] = 0;
+            return;
+        }
+    /* its whole words up to the one that holds its terminator, copied as they are found */
+    char* const count = buffer + length++;
+    size_t      n = 0;
+    while (t.from + n < t.to)
+    {
+        const UInt64 word = wordAt(bytes, t.from + n);
+        std::memcpy(buffer + length, &word, 8);
+        length += 8;
+        ++n;
+        if ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull)   /* a zero byte */
+            break;
+    }
+    *count = char(n);
 }
 template <size_t... T> inline void putTexts(const unsigned char* bytes, char* buffer, size_t& length,
                                             std::index_sequence<T...>)
@@ -344,30 +360,32 @@ template <size_t... T> inline void putTexts(const unsigned char* bytes, char* bu
    keys for records equal but for their place and the bytes after their texts, which no
    comparison or row reads. Every stop's record is keyed: only its plain words are looked
    at one by one. */
-void packStopKey(const QXLIB_ELEMENTSYMBOLOGY& record, std::string& out)
+constexpr size_t kStopKeyMax = 8 * kKeyMasks + sizeof(QXLIB_ELEMENTSYMBOLOGY) + std::size(kTexts);
+
+/* Writes the key into out (kStopKeyMax bytes) and returns its length. */
+size_t packStopKey(const QXLIB_ELEMENTSYMBOLOGY& record, char* out)
 {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
-    static char          buffer[8 * kKeyMasks + sizeof(QXLIB_ELEMENTSYMBOLOGY) + std::size(kTexts)];
     UInt64               masks[kKeyMasks] = {};
     markGroups(bytes, masks, std::make_index_sequence<kKeyLayout.groupCount>());
-    std::memcpy(buffer, masks, sizeof masks);
+    std::memcpy(out, masks, sizeof masks);
     size_t length = sizeof masks;
     for (size_t m = 0; m < kKeyMasks; ++m)
         for (UInt64 bits = masks[m]; bits; bits &= bits - 1)
         {
             const size_t w = kKeyLayout.plain[64 * m + size_t(__builtin_ctzll(bits))];
-            std::memcpy(buffer + length, bytes + 8 * w, 8);
+            std::memcpy(out + length, bytes + 8 * w, 8);
             length += 8;
         }
-    putTexts(bytes, buffer, length, std::make_index_sequence<std::size(kTexts)>());
-    out.assign(buffer, length);
+    putTexts(bytes, out, length, std::make_index_sequence<std::size(kTexts)>());
+    return length;
 }
 
 /* Zeroes the words of the record that its key (packStopKey) holds, and its place. */
-void zeroByStopKey(const std::string& key, QXLIB_ELEMENTSYMBOLOGY& record)
+void zeroByStopKey(const char* key, size_t length, QXLIB_ELEMENTSYMBOLOGY& record)
 {
     unsigned char* bytes = reinterpret_cast<unsigned char*>(&record);
-    const char*    in = key.data();
+    const char*    in = key;
     UInt64         masks[kKeyMasks];
     std::memcpy(masks, in, sizeof masks);
     in += sizeof masks;
@@ -384,7 +402,8 @@ void zeroByStopKey(const std::string& key, QXLIB_ELEMENTSYMBOLOGY& record)
             std::memset(bytes + 8 * t.from, 0, 8 * n);
         in += 8 * n;
     }
-    assert(in == key.data() + key.size());
+    assert(in == key + length);
+    (void)length;
 }
 
 /* Calls run(at, bytes, n) for each literal run of a packed record, in order. */
@@ -471,35 +490,6 @@ struct PackedHash
     size_t operator()(const std::string& packed) const { return (*this)(std::string_view(packed)); }
 };
 
-/* A stop's key with its hash, worked out once for every memo that looks it up. */
-struct StopKeyView
-{
-    std::string_view bytes;
-    size_t           hash;
-};
-struct StopKey
-{
-    std::string bytes;
-    size_t      hash;
-    explicit StopKey(const StopKeyView& view) : bytes(view.bytes), hash(view.hash) {}
-};
-struct StopKeyHash
-{
-    using is_transparent = void;
-    size_t operator()(const StopKey& key) const { return key.hash; }
-    size_t operator()(const StopKeyView& key) const { return key.hash; }
-};
-struct StopKeyEqual
-{
-    using is_transparent = void;
-    static std::string_view bytesOf(const StopKey& key) { return key.bytes; }
-    static std::string_view bytesOf(const StopKeyView& key) { return key.bytes; }
-    template <class A, class B> bool operator()(const A& a, const B& b) const
-    {
-        return a.hash == b.hash && bytesOf(a) == bytesOf(b);
-    }
-};
-template <class Value> using StopKeyMap = std::unordered_map<StopKey, Value, StopKeyHash, StopKeyEqual>;
 
 } // namespace
 
@@ -629,6 +619,60 @@ void releaseEntry(void* member)
     std::free(entry->description);
     std::free(entry->secondText);
 }
+
+/* The entries of a list that only ever takes new ones at its end (the scan's individual
+   errors), in blocks in the order they join: one allocation for dozens of entries instead of
+   a node and a member for each, written back in the order they lie. A block is let go as
+   soon as its rows are written, so the rows' own allocations take memory just read; larger
+   blocks keep it from them longer. */
+struct EntryBlocks
+{
+    static constexpr size_t kPerBlock = 64;
+
+    EntryBlocks() = default;
+    EntryBlocks(const EntryBlocks&) = delete;
+    EntryBlocks& operator=(const EntryBlocks&) = delete;
+    ~EntryBlocks() { releaseAll(); }
+
+    size_t size() const { return made; }
+    size_t firstHeld() const { return released; }
+    REPORT_LIST_Entry& at(size_t i) { return blocks[i / kPerBlock][i % kPerBlock]; }
+
+    /* room for a new entry at the end (its fields unset), or null when memory runs out */
+    REPORT_LIST_Entry* append()
+    {
+        if (made == blocks.size() * kPerBlock)
+        {
+            std::unique_ptr<REPORT_LIST_Entry[]> block(new (std::nothrow) REPORT_LIST_Entry[kPerBlock]);
+            if (!block)
+                return nullptr;
+            blocks.push_back(std::move(block));
+        }
+        REPORT_LIST_Entry* entry = &at(made);
+        ++made;
+        return entry;
+    }
+    /* lets go of the entries before `to`, and of each block they filled */
+    void releaseTo(size_t to)
+    {
+        for (; released < to; ++released)
+        {
+            releaseEntry(&at(released));
+            if ((released + 1) % kPerBlock == 0)
+                blocks[released / kPerBlock].reset();
+        }
+    }
+    void releaseAll()
+    {
+        releaseTo(made);
+        blocks.clear();
+        made = released = 0;
+    }
+
+private:
+    std::vector<std::unique_ptr<REPORT_LIST_Entry[]>> blocks;
+    size_t                                            made = 0, released = 0;
+};
 
 /* the feature an entry is made from; an entry of a kind that always adds keeps only its
    symbology, so one record serves them all */
@@ -773,46 +817,118 @@ struct EntryIndex
    making the entry's feature neither reads nor changes the place, so an element alike
    another but for its place packs as that one did. For one scan, whose settings hold; at
    its bound every key is forgotten and found again. */
+/* A feature's full path name and description as its entries show them. */
+struct Described
+{
+    const QXLIB_SYMBOLOGYFEATURE* feature;
+    std::string                   name;
+    std::wstring                  description;
+};
+
 struct KeyMemo
 {
     QXLIB_SYMBOLOGYFEATURE*       match = nullptr;
+    const Described*              described = nullptr;   /* the last feature the key's elements matched */
     bool                          matched = false;
     EntryIndex::Seen              seen[3];   /* by list */
     const REPORT_PackedSymbology* made = nullptr;
 };
 
+/* The keys met and their memos, in one flat table: a stop's lookup touches its slot and
+   then the kept key with its memo beside it, which lie together in large blocks, instead
+   of chasing nodes over the heap. A kept memo stays where it is until the table is
+   cleared. */
 struct StopMemos
 {
-    StopKeyMap<KeyMemo>     byKey;
     static constexpr size_t kMax = 4096;
+    static constexpr size_t kSlots = 2 * kMax;   /* a power of two, at most half full */
 
     StopMemos() = default;
     StopMemos(const StopMemos&) = delete;
     StopMemos& operator=(const StopMemos&) = delete;
     ~StopMemos() { clear(); }
 
-    KeyMemo& of(const StopKeyView& key)
+    /* the memo of the key (length bytes) whose hash is given; a new one when not kept */
+    KeyMemo& of(const char* key, size_t length, UInt64 hash)
     {
-        auto it = byKey.find(key);
-        if (it != byKey.end())
-            return it->second;
-        if (byKey.size() >= kMax)
+        size_t at = size_t(hash) & (kSlots - 1);
+        for (; slots[at].kept; at = (at + 1) & (kSlots - 1))
+        {
+            Kept* kept = slots[at].kept;
+            if (slots[at].hash == hash && kept->length == length && std::memcmp(kept + 1, key, length) == 0)
+                return kept->memo;
+        }
+        if (count >= kMax)
+        {
             clear();
-        return byKey.emplace(StopKey(key), KeyMemo{}).first->second;
+            at = size_t(hash) & (kSlots - 1);
+            while (slots[at].kept)
+                at = (at + 1) & (kSlots - 1);
+        }
+        Kept* kept = place(length);
+        std::memcpy(kept + 1, key, length);
+        slots[at] = {hash, kept};
+        ++count;
+        return kept->memo;
     }
     void clear()
     {
-        for (auto& kept : byKey)
-            releasePacked(kept.second.made);
-        byKey.clear();
+        for (Slot& slot : slots)
+            if (slot.kept)
+            {
+                releasePacked(slot.kept->memo.made);
+                slot = Slot{};
+            }
+        count = 0;
+        block = 0;
+        used = 0;
     }
+
+private:
+    /* a kept key's memo, followed by the key's bytes */
+    struct Kept
+    {
+        KeyMemo memo;
+        size_t  length;
+    };
+    static_assert(sizeof(Kept) % 8 == 0 && alignof(Kept) <= 8, "kept keys lie on words");
+    struct Slot
+    {
+        UInt64 hash = 0;
+        Kept*  kept = nullptr;
+    };
+    static constexpr size_t kBlockWords = 32768;
+    static_assert(kBlockWords * 8 >= sizeof(Kept) + kStopKeyMax, "a block holds the longest key");
+
+    /* room for a memo and its key of length bytes, from the blocks the table holds */
+    Kept* place(size_t length)
+    {
+        const size_t words = (sizeof(Kept) + length + 7) / 8;
+        if (block < blocks.size() && used + words > kBlockWords)
+        {
+            ++block;
+            used = 0;
+        }
+        if (block == blocks.size())
+            blocks.push_back(std::make_unique<UInt64[]>(kBlockWords));
+        Kept* kept = new (blocks[block].get() + used) Kept{KeyMemo{}, length};
+        used += words;
+        return kept;
+    }
+
+    std::vector<Slot>                      slots = std::vector<Slot>(kSlots);
+    size_t                                 count = 0;
+    std::vector<std::unique_ptr<UInt64[]>> blocks;
+    size_t                                 block = 0, used = 0;   /* where the next key goes */
 };
 
 /* report_addFeatureToList; tail (may be null) keeps the list's last node between calls,
-   index (may be null) the list's entries, kept (may be null) what the stop's key met in
+   blocks (may be null; only for the kinds that always add) holds the new entries instead
+   of the list, which stays empty, index (may be null) the list's entries, kept (may be null) what the stop's key met in
    the list and made (may be null) the packed symbology an individual error's entry made of
    the key. */
-int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex* index, EntryIndex::Seen* kept,
+int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryBlocks* blocks, EntryIndex* index,
+             EntryIndex::Seen* kept,
              const REPORT_PackedSymbology** made, const QXLIB_ELEMENTSYMBOLOGY* symbology, const char* name,
              UInt32 filePos,
              UInt64 elementId, DgnModelRefP model, int count, int kind, bool useScale, double scale,
@@ -867,6 +983,16 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
         last = qxList_getLastSiblingNode(list);
     assert(!last->next);
     const bool grouping = kind != REPORT_TABLE_AllErrors && kind != REPORT_TABLE_MatchList;
+    assert(!blocks || !grouping);
+    /* a new entry at the list's end */
+    auto takeEntry = [&]() -> REPORT_LIST_Entry* {
+        if (blocks)
+            return blocks->append();
+        auto* entry = static_cast<REPORT_LIST_Entry*>(qxList_insertUnfilledAfterMemberIndex(last, 0));
+        if (entry && tail)
+            *tail = last->next;
+        return entry;
+    };
     /* what every new entry keeps of its row besides the symbology */
     auto fillRowFields = [&](REPORT_LIST_Entry* entry) {
         entry->cNameA = heldName(name);
@@ -883,12 +1009,9 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
         readPlace(*symbology, place);
         if (*made)
         {
-            REPORT_LIST_Entry* entry =
-                static_cast<REPORT_LIST_Entry*>(qxList_insertUnfilledAfterMemberIndex(last, 0));
+            REPORT_LIST_Entry* entry = takeEntry();
             if (!entry)
                 return QX_ERROR;
-            if (tail)
-                *tail = last->next;
             *entry = REPORT_LIST_Entry{};
             entry->packed = holdPacked(*made);
             entry->place = place;
@@ -901,15 +1024,13 @@ int addEntry(QXLIB_LINKEDLISTNODE* list, QXLIB_LINKEDLISTNODE** tail, EntryIndex
                  : &scratchFeature();
     if (!feature)
         return QX_ERROR;
-    REPORT_LIST_Entry* entry = static_cast<REPORT_LIST_Entry*>(qxList_insertUnfilledAfterMemberIndex(last, 0));
+    REPORT_LIST_Entry* entry = takeEntry();
     if (!entry)
     {
         if (grouping)
             std::free(feature);
         return QX_ERROR;
     }
-    if (tail)
-        *tail = last->next;
     /* the entry's feature is only compared and its record shown: no key-in text */
     featureDefine_comparedFeatureFromSymbology(feature, symbology);
     const bool reduce = (kind == REPORT_TABLE_ErrorSummary && summary.error.groupBy.iType == 1) ||
@@ -989,8 +1110,10 @@ struct Tally
     QXLIB_LINKEDLISTNODE* errorSummary;
     /* each list's last node: appending does not walk the list */
     mutable QXLIB_LINKEDLISTNODE* tails[3] = {nullptr, nullptr, nullptr};
-    mutable int                   sizes[3] = {0, 0, 0};   /* each list's entries: a new one moves its tail */
+    /* each list's entries: a new one moves its tail (the individual errors are errorRows') */
+    mutable int                   sizes[3] = {0, 0, 0};
     mutable EntryIndex            indexes[3];
+    mutable EntryBlocks           errorRows;   /* the individual errors' entries; their list stays empty */
     mutable StopMemos             memos;
     UInt32*               passed;
     int*                  fileErrors;
@@ -1008,19 +1131,27 @@ struct Tally
         if (passed)
             ++*passed;
     }
-    /* describeFeature once per feature of the scan: the forest does not change during it */
-    void describe(const QXLIB_SYMBOLOGYFEATURE* feature, char* name, WChar* description) const
+    /* describeFeature once per feature of the scan (the forest does not change during it),
+       its texts shared by reference by every stop it describes; the key of the record keyed
+       last keeps the last it was asked for */
+    const Described& describe(const QXLIB_SYMBOLOGYFEATURE* feature) const
     {
+        if (keyMemo && keyMemo->described && keyMemo->described->feature == feature)
+            return *keyMemo->described;
         auto it = described.find(feature);
         if (it == described.end())
         {
+            char  name[REPORT_LIST_NAME_SIZE];
+            WChar description[REPORT_LIST_TEXT_SIZE];
             describeFeature(feature, name, description);
-            it = described.emplace(feature, std::make_pair(std::string(name), std::wstring(description))).first;
+            it = described.emplace(feature, Described{feature, name, description}).first;
         }
-        std::memcpy(name, it->second.first.c_str(), it->second.first.size() + 1);
-        std::memcpy(description, it->second.second.c_str(), (it->second.second.size() + 1) * sizeof(WChar));
+        if (keyMemo)
+            keyMemo->described = &it->second;
+        return it->second;
     }
-    mutable std::unordered_map<const QXLIB_SYMBOLOGYFEATURE*, std::pair<std::string, std::wstring>> described;
+    /* node-based: a Described stays where it is while the scan lasts */
+    mutable std::unordered_map<const QXLIB_SYMBOLOGYFEATURE*, Described> described;
     /* The record of the element the next entries are made of, keyed without its place: the
        scan's memos know it by that, and it is keyed and looked up once for all of them. */
     void keyFor(QXLIB_ELEMENTSYMBOLOGY* record) const
@@ -1029,8 +1160,10 @@ struct Tally
         keyMemo = nullptr;
         if (!record)
             return;
-        packStopKey(*record, key);
-        keyMemo = &memos.of(StopKeyView{key, PackedHash{}(key)});
+        if (!key)
+            key = std::make_unique<char[]>(kStopKeyMax);
+        keyLength = packStopKey(*record, key.get());
+        keyMemo = &memos.of(key.get(), keyLength, PackedHash{}(std::string_view(key.get(), keyLength)));
     }
     /* Zeroes the record keyed last, unchanged since, by the words its key holds and its
        place: a whole clear of the record costs more than the words set. False (nothing
@@ -1039,14 +1172,15 @@ struct Tally
     {
         if (!record || record != keyed)
             return false;
-        zeroByStopKey(key, *record);
+        zeroByStopKey(key.get(), keyLength, *record);
         REPORT_ElementPlace none{};
         placeInto(none, *record);
         keyed = nullptr;
         assert(allZero(*record));
         return true;
     }
-    mutable std::string                   key;
+    mutable std::unique_ptr<char[]>       key;   /* kStopKeyMax bytes */
+    mutable size_t                        keyLength = 0;
     mutable KeyMemo*                      keyMemo = nullptr;   /* the memo of the key */
     mutable const QXLIB_ELEMENTSYMBOLOGY* keyed = nullptr;
 
@@ -1060,7 +1194,8 @@ struct Tally
         const size_t slot = list == features ? 0 : list == allErrors ? 1 : 2;
         KeyMemo*                    memo = record ? keyMemo : nullptr;
         const QXLIB_LINKEDLISTNODE* last = tails[slot];
-        addEntry(list, &tails[slot], &indexes[slot], memo ? &memo->seen[slot] : nullptr, memo ? &memo->made : nullptr,
+        addEntry(list, &tails[slot], list == allErrors ? &errorRows : nullptr, &indexes[slot],
+                 memo ? &memo->seen[slot] : nullptr, memo ? &memo->made : nullptr,
                  record, name, filePos, id, model, 1, kind, scale.UseScale, scale.ActiveScale, description, nullptr);
         if (tails[slot] != last)
             ++sizes[slot];
@@ -1095,11 +1230,8 @@ int checkComponent(MSElementDescr* dscr, DgnModelRefP model, MSElementDescr* fir
     QXLIB_ELEMENTSYMBOLOGY& record = sComponentRecord;
     comSymb_readWholeFromElement(dscr, &dscr->el, filePos, model, &record, QXSYMB_READ_ALL);
     const UInt64 id = mdlElement_getID(&dscr->el);
-    /* texts up to their terminator: every stop would clear them whole */
-    char  name[REPORT_LIST_NAME_SIZE];
-    WChar description[REPORT_LIST_TEXT_SIZE];
-    name[0] = 0;
-    description[0] = 0;
+    const char*  name = "";
+    const WChar* description = L"";
     tally->keyFor(&record);
     if (find)
     {
@@ -1108,12 +1240,14 @@ int checkComponent(MSElementDescr* dscr, DgnModelRefP model, MSElementDescr* fir
                 comSymb_getGlobalErrorUors(), errorScale, model, drawingScale))
         {
             tally->countPassed();
-            tally->describe(hit, name, description);
+            const Described& d = tally->describe(hit);
+            name = d.name.c_str();
+            description = d.description.c_str();
         }
         else
         {
             tally->countError();
-            copyName(name, NAME_UNKNOWN_COMPONENT);
+            name = NAME_UNKNOWN_COMPONENT;
             tally->addError(&record, filePos, id, model);
         }
     }
@@ -1324,16 +1458,18 @@ struct ScanRun
         const bool cellLike = cell || type == SHAREDCELL_DEF_ELM || type == SHARED_CELL_ELM;
         const UInt64 id = mdlElement_getID(&row->el);
         /* texts up to their terminator: every stop would clear them whole */
-        char  name[kScanNameSize];
-        WChar description[REPORT_LIST_TEXT_SIZE];
-        name[0] = 0;
-        description[0] = 0;
+        char         made[kScanNameSize];
+        const char*  name = made;
+        const WChar* description = L"";
+        made[0] = 0;
         bool  components = false;
         tally.keyFor(record.get());
         if (QXLIB_SYMBOLOGYFEATURE* hit = firstMatchOfKeyed(symbology))
         {
             tally.countPassed();
-            tally.describe(hit, name, description);
+            const Described& d = tally.describe(hit);
+            name = d.name.c_str();
+            description = d.description.c_str();
             const bool note = (symbology->iCellFlags & QXSYMB_CELL_NOTE) != 0;
             if (orphan && !note)
                 components = whole = true;
@@ -1342,7 +1478,7 @@ struct ScanRun
         }
         else if (orphan)
         {
-            copyName(name, NAME_ORPHAN_CELL);
+            name = NAME_ORPHAN_CELL;
             components = whole = true;
         }
         else if (cell && config.bAllowUnknownConformingCells &&
@@ -1352,21 +1488,21 @@ struct ScanRun
                                              &gSettings.dialog.tools.drawingScale, nullptr, nullptr))
         {
             if (symbology->cCellNameA[0])
-                copyName(name, cellText("Conforming Cell: '", symbology).c_str());
+                copyName(made, cellText("Conforming Cell: '", symbology).c_str());
             else
-                copyName(name, "Conforming Orphan Cell");
+                copyName(made, "Conforming Orphan Cell");
             tally.countPassed();
             whole = true;
         }
         else if (!cell && cellLike && type != SHAREDCELL_DEF_ELM)
         {
-            copyName(name, cellText("Shared Cell: '", symbology).c_str());
+            copyName(made, cellText("Shared Cell: '", symbology).c_str());
             tally.countPassed();
             whole = true;
         }
         else
         {
-            copyName(name, NAME_UNKNOWN);
+            name = NAME_UNKNOWN;
             tally.countError();
             tally.addError(symbology, rowPos, id, model);
         }
@@ -1523,14 +1659,16 @@ void fillPeriod(ConformGetNextErrorS& ctx, DgnModelRefP model)
     ctx.periodFlag = joined;
 }
 
-/* Writes one list (kind) of size entries unless the maximum-entries question refuses it.
+/* Writes one list (kind) of size entries unless the maximum-entries question refuses it;
+   with blocks (may be null) the entries are those blocks hold, and the list is empty.
    QX_ERROR after the user aborted the writing, else 0. */
-int writeList(QXLIB_LINKEDLISTNODE* list, int size, int kind, const wchar_t* progress, const WChar* report,
-              const WChar* reportName, const WChar* designFile, DgnModelRefP model, bool graphical)
+int writeList(QXLIB_LINKEDLISTNODE* list, EntryBlocks* blocks, int size, int kind, const wchar_t* progress,
+              const WChar* report, const WChar* reportName, const WChar* designFile, DgnModelRefP model,
+              bool graphical)
 {
     if (!list)
         return 0;
-    assert(size == qxList_getSize(list));
+    assert(blocks ? !list->next && size_t(size) == blocks->size() : size == qxList_getSize(list));
     DICTIONARY_SETTINGS_REPORT& settings = gSettings.dialog.report;
     settings.iNumEntries = size;
     settings.bResetCounter = true;
@@ -1553,15 +1691,24 @@ int writeList(QXLIB_LINKEDLISTNODE* list, int size, int kind, const wchar_t* pro
     sWriterAborted = false;
     /* an entry is let go once its row is written: the rows take the memory the list held
        (the walk stops where a row is refused, as the list's member walk does) */
-    for (QXLIB_LINKEDLISTNODE* node = list->next; node;)
-    {
-        QXLIB_LINKEDLISTNODE* next = node->next;
-        const int             stop = report_logFeatureFunc(node->member, &context);
-        qxList_deleteNode(node, releaseEntry);
-        if (stop)
-            break;
-        node = next;
-    }
+    if (blocks)
+        for (size_t i = blocks->firstHeld(); i < blocks->size();)
+        {
+            const int stop = report_logFeatureFunc(&blocks->at(i), &context);
+            blocks->releaseTo(++i);
+            if (stop)
+                break;
+        }
+    else
+        for (QXLIB_LINKEDLISTNODE* node = list->next; node;)
+        {
+            QXLIB_LINKEDLISTNODE* next = node->next;
+            const int             stop = report_logFeatureFunc(node->member, &context);
+            qxList_deleteNode(node, releaseEntry);
+            if (stop)
+                break;
+            node = next;
+        }
     if (bar)
         qxDialog_statusCloseCompletionBar();
     return sWriterAborted ? QX_ERROR : 0;
@@ -1573,7 +1720,8 @@ int report_addFeatureToList(QXLIB_LINKEDLISTNODE* list, const QXLIB_ELEMENTSYMBO
                             UInt32 filePos, UInt64 elementId, DgnModelRefP model, int count, int kind, bool useScale,
                             double scale, const WChar* description, const WChar* secondText)
 {
-    return addEntry(list, nullptr, nullptr, nullptr, nullptr, symbology, name, filePos, elementId, model, count, kind,
+    return addEntry(list, nullptr, nullptr, nullptr, nullptr, nullptr, symbology, name, filePos, elementId, model,
+                    count, kind,
                     useScale, scale, description, secondText);
 }
 
@@ -1630,10 +1778,17 @@ int report_logFeatureFunc(void* member, void* userData)
     }
     /* room for every character in several units of 8-bit T: the texts reach the row whole */
     constexpr size_t kUnits = QX_WIDE_TEXT ? 1 : 4;
-    TChar report[kUnits * 256], designFile[kUnits * 256], name[kUnits * REPORT_LIST_NAME_SIZE],
-        description[kUnits * REPORT_LIST_TEXT_SIZE], secondText[kUnits * REPORT_LIST_TEXT_SIZE];
+    TChar name[kUnits * REPORT_LIST_NAME_SIZE], description[kUnits * REPORT_LIST_TEXT_SIZE],
+        secondText[kUnits * REPORT_LIST_TEXT_SIZE];
+#if QX_WIDE_TEXT
+    /* the context's texts are the rows' own: every row of the list writes them */
+    const TChar* report = context->report;
+    const TChar* designFile = context->designFile;
+#else
+    TChar report[kUnits * 256], designFile[kUnits * 256];
     qxTChar_fromwcs(report, context->report, std::size(report) - 1);
     qxTChar_fromwcs(designFile, context->designFile, std::size(designFile) - 1);
+#endif
     name[0] = description[0] = secondText[0] = 0;
     if (entry->cNameA)
         qxData_textFromCp1252Field(name, std::size(name), entry->cNameA, std::strlen(entry->cNameA) + 1);
@@ -1647,16 +1802,19 @@ int report_logFeatureFunc(void* member, void* userData)
        it holds unpacked (its place aside) are the writer's alone */
     static std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY> unpacked = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
     static std::string                             held;
+    static UInt64                                  heldSerial = 0;   /* of the packed symbology held */
     static bool                                    holds = false;
     const QXLIB_ELEMENTSYMBOLOGY*                  symbology = nullptr;
     if (entry->feature)
         symbology = &entry->feature->dialog.required;
     else if (entry->packed)
     {
-        if (!holds || held != entry->packed->bytes)
+        /* a serial names one packed symbology's bytes: no two share one */
+        if (!holds || heldSerial != entry->packed->serial)
         {
             unpackOver(entry->packed->bytes, held, holds, *unpacked);
             held = entry->packed->bytes;
+            heldSerial = entry->packed->serial;
             holds = true;
         }
         placeInto(entry->place, *unpacked);
@@ -1712,6 +1870,7 @@ int report_scanModel(DgnModelRefP model, const TChar* report, const TChar* repor
     const auto destroyLists = [&run] {
         report_destroyList(&run.tally.features);
         report_destroyList(&run.tally.allErrors);
+        run.tally.errorRows.releaseAll();
         report_destroyList(&run.tally.errorSummary);
     };
 
@@ -1817,18 +1976,23 @@ int report_scanModel(DgnModelRefP model, const TChar* report, const TChar* repor
     const struct
     {
         QXLIB_LINKEDLISTNODE* list;
+        EntryBlocks*          blocks;
         int                   size;
         int                   kind;
         const wchar_t*        progress;
     } lists[] = {
-        {run.tally.features, run.tally.sizes[0], REPORT_TABLE_FeatureSummary, L"Writing %d entries to Feature Summary"},
-        {run.tally.allErrors, run.tally.sizes[1], REPORT_TABLE_AllErrors, L"Writing %d entries to Detailed Error Report"},
-        {run.tally.errorSummary, run.tally.sizes[2], REPORT_TABLE_ErrorSummary, L"Writing %d entries to Error Summary"},
+        {run.tally.features, nullptr, run.tally.sizes[0], REPORT_TABLE_FeatureSummary,
+         L"Writing %d entries to Feature Summary"},
+        {run.tally.allErrors, &run.tally.errorRows, int(run.tally.errorRows.size()), REPORT_TABLE_AllErrors,
+         L"Writing %d entries to Detailed Error Report"},
+        {run.tally.errorSummary, nullptr, run.tally.sizes[2], REPORT_TABLE_ErrorSummary,
+         L"Writing %d entries to Error Summary"},
     };
     /* the model's rows are written together under settings that hold */
     const bool textsKept = reportLog_beginSymbologyTexts();
     for (const auto& l : lists)
-        if (writeList(l.list, l.size, l.kind, l.progress, reportWide, nameWide, designFile, model, run.graphical) != 0)
+        if (writeList(l.list, l.blocks, l.size, l.kind, l.progress, reportWide, nameWide, designFile, model,
+                      run.graphical) != 0)
         {
             if (abort)
                 *abort = true;

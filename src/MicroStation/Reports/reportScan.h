@@ -39,9 +39,9 @@ struct REPORT_LIST_Entry
     WChar*                        description;
     WChar*                        secondText;
     UInt32                        filePos;
+    Int32                         count;
     UInt64                        elementId;
     DgnModelRefP                  model;
-    Int32                         count;
 };
 
 /* The symbology an entry's row shows; the record it is unpacked into is the caller's and
