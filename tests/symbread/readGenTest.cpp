@@ -676,15 +676,24 @@ TEST_F(ReadGen, AReadOverAForestGivesAReusedRecordWhatACleanOneGets)
         const char* what;
         int         type;
         bool        patterns, everything;
+        Int32 QXLIB_SYMBOLOGYCHECKS::*check;   /* one more check, whose comparison reads the placement */
+        bool        angles;                    /* and with it the angles */
     };
-    const Scope scopes[] = {{"colour only", QXFEATURE_TYPE_Linear, false, false},
-                            {"with patterns", QXFEATURE_TYPE_Linear, true, false},
-                            {"everything", QXFEATURE_TYPE_Note, false, true}};
+    const Scope scopes[] = {
+        {"colour only", QXFEATURE_TYPE_Linear, false, false, nullptr, false},
+        {"with patterns", QXFEATURE_TYPE_Linear, true, false, nullptr, false},
+        {"a cell's angle", QXFEATURE_TYPE_Cell, false, false, &QXLIB_SYMBOLOGYCHECKS::iAngle, true},
+        {"a text's X angle", QXFEATURE_TYPE_Text, false, false, &QXLIB_SYMBOLOGYCHECKS::iXAngle, true},
+        {"a cell's library", QXFEATURE_TYPE_Cell, false, false, &QXLIB_SYMBOLOGYCHECKS::iCellLibrary, false},
+        {"everything", QXFEATURE_TYPE_Note, false, true, nullptr, true}};
     for (const Scope& sc : scopes)
     {
         gSettings.config.bCheckPatterns = sc.patterns ? 1 : 0;
         foresttest::Forest forest;
-        foresttest::Forest::add(forest.table("ANY"), "Any", 0, sc.type)->dialog.checks.iColour = 1;
+        QXLIB_SYMBOLOGYFEATURE* any = foresttest::Forest::add(forest.table("ANY"), "Any", 0, sc.type);
+        any->dialog.checks.iColour = 1;
+        if (sc.check)
+            any->dialog.checks.*sc.check = 1;
         ComSymbScanScope scan(forest.head);
         Record reused = std::make_unique<QXLIB_ELEMENTSYMBOLOGY>();
         std::memset(reused.get(), 0xA5, sizeof *reused);
@@ -748,13 +757,19 @@ TEST_F(ReadGen, AReadOverAForestGivesAReusedRecordWhatACleanOneGets)
                 SAME_(dMemorySizeKB);
                 SAME_(dComponentCount);
                 SAME_(elmHeader);
-                SAME_(rotMatrix);
-                SAME_(scale);
-                SAME_(origin);
-                SAME_(dAngleX);
-                SAME_(dAngleY);
-                SAME_(dAngleZ);
-                SAME_(userOrigin);
+                if (sc.check || sc.everything)
+                {
+                    SAME_(rotMatrix);
+                    SAME_(scale);
+                    SAME_(origin);
+                }
+                if (sc.angles)
+                {
+                    SAME_(dAngleX);
+                    SAME_(dAngleY);
+                    SAME_(dAngleZ);
+                    SAME_(userOrigin);
+                }
                 SAME_(iDimType);
                 SAME_(iThirdPartyType);
                 if (sc.patterns || sc.everything)

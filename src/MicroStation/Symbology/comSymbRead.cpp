@@ -11,6 +11,7 @@
 #include <cwctype>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -952,6 +953,9 @@ constexpr Kept kKept[] = {
     {READ_TAGS, offsetof(QXLIB_ELEMENTSYMBOLOGY, iTagSetCountOperator), offsetof(QXLIB_ELEMENTSYMBOLOGY, textParams)},
     {READ_TEXT, offsetof(QXLIB_ELEMENTSYMBOLOGY, textParams), offsetof(QXLIB_ELEMENTSYMBOLOGY, lineStyleParams)},
     {READ_LINESTYLE, offsetof(QXLIB_ELEMENTSYMBOLOGY, lineStyleParams), offsetof(QXLIB_ELEMENTSYMBOLOGY, rotMatrix)},
+    /* the rotation, scale, origin, angles and user origin, which only the angle and cell
+       placement checks compare: a lean read clears them itself when the scope reads those */
+    {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, rotMatrix), offsetof(QXLIB_ELEMENTSYMBOLOGY, rangeLow)},
     {0, offsetof(QXLIB_ELEMENTSYMBOLOGY, rangeLow), offsetof(QXLIB_ELEMENTSYMBOLOGY, bDimStringEdited)},
 };
 #undef TEXT_TAIL_
@@ -1063,6 +1067,19 @@ inline void writeLeanHead(QXLIB_ELEMENTSYMBOLOGY* out, bool open, bool symbology
 void clearRecord(QXLIB_ELEMENTSYMBOLOGY* out, unsigned reads, bool lean)
 {
     kClearChoices[(reads & READ_CLEARED) * 2 + (lean ? 1 : 0)](reinterpret_cast<UInt8*>(out));
+    /* the placement is not one of the choices: its stretch is cleared apart, and only as far
+       as a comparison reads it (a feature's angles read it all; a cell looked up in its
+       library at its placement, the rotation, scale and origin) */
+    constexpr size_t kGeometry = offsetof(QXLIB_ELEMENTSYMBOLOGY, rotMatrix);
+    static_assert(offsetof(QXLIB_ELEMENTSYMBOLOGY, scale) > kGeometry &&
+                  offsetof(QXLIB_ELEMENTSYMBOLOGY, origin) + sizeof(DPoint3d) == offsetof(QXLIB_ELEMENTSYMBOLOGY, dAngleX));
+    UInt8* const record = reinterpret_cast<UInt8*>(out);
+    if (!lean)
+        return;
+    if (reads & READ_ANGLES)
+        zeroPieces<kGeometry, offsetof(QXLIB_ELEMENTSYMBOLOGY, rangeLow) - kGeometry>(record);
+    else if (reads & READ_PLACEMENT)
+        zeroPieces<kGeometry, offsetof(QXLIB_ELEMENTSYMBOLOGY, dAngleX) - kGeometry>(record);
 }
 
 } // namespace
@@ -1404,8 +1421,8 @@ int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePositi
     options &= ~UInt32(QXSYMB_READ_ZEROED);
     /* asked once for the element: the model's values, RGB, styles and level names kept */
     const bool         keeping = keepsScanValues();
-    ModelValues        local;
-    const ModelValues& shared = keeping ? keptModelValues(model) : (readModelValues(local, model), local);
+    std::optional<ModelValues> local;   /* made only outside a scope: its name and head cost stores */
+    const ModelValues& shared = keeping ? keptModelValues(model) : (readModelValues(local.emplace(), model), *local);
     const double       units = shared.units;
     options |= scanScope().checksumOptions | kReadOptions[(reads & READ_CLEARED) * 2 + (lean ? 1 : 0)] |
                (reads & READ_PLACEMENT ? 0u : UInt32(QXSYMB_READ_NOCELLPLACEMENT));

@@ -245,6 +245,9 @@ void readDataFields(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, Dgn
 }
 
 
+constexpr char kSmartSolid[] = "Smart Solid";   /* with its terminator: the name as a whole */
+static_assert(sizeof kSmartSolid <= sizeof QXLIB_ELEMENTSYMBOLOGY::cCellNameA);
+
 /* type 2: a named, orphan, marker, watermark, solid or note cell; facts: the descriptor's,
    or null */
 int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement* element, UInt32 filePosition,
@@ -292,7 +295,8 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
             cell = mdlElement_read(&stored, model, filePosition) == SUCCESS ? &stored : nullptr;
         /* watermarks, markers and hatches are linkages: a cell without any has none */
         int markerStatus = QX_ERROR, infoStatus = QX_ERROR;
-        if (cell && qxElm_hasAttributes(cell))
+        const bool cellAttributes = cell && qxElm_hasAttributes(cell);
+        if (cellAttributes)
         {
             /* outputs of the reading, which sets the digest first and zeroes each record
                before filling it; only the statuses are used, so they are not zeroed here */
@@ -325,7 +329,7 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
                 out->iCellFlags |= QXSYMB_CELL_3D;
                 setTypeName(out, "3D Surface");
             }
-            else if (qxElm_hasAttributes(element) &&
+            else if ((cell == element ? cellAttributes : qxElm_hasAttributes(element)) &&
                      comSymb_readHatchFromElm(out, descriptor, element, model, comSymb_readModelUnits(model)) ==
                          QX_SUCCESS)
             {
@@ -346,7 +350,7 @@ int readCell(QXLIB_ELEMENTSYMBOLOGY* out, MSElementDescr* descriptor, MSElement*
         else
             setTypeName(out, "Orphan Cell");
     }
-    else if (std::strcmp(out->cCellNameA, "Smart Solid") == 0)
+    else if (std::memcmp(out->cCellNameA, kSmartSolid, sizeof kSmartSolid) == 0)   /* a few word compares */
     {
         out->iCellFlags |= QXSYMB_CELL_3D;
         setTypeName(out, "Smart Solid");
