@@ -1455,6 +1455,8 @@ int readRecord(MSElementDescr* descriptor, MSElement* element, UInt32 filePositi
             out->rangeLow = range.low;
             out->rangeHigh = range.high;
         }
+        else   /* a reused record must not keep the last element's range, nor its origin */
+            out->rangeLow = out->rangeHigh = DPoint3d{0, 0, 0};
         qxVec_getMidPoint(&out->origin, &out->rangeLow, &out->rangeHigh);
     }
 
