@@ -246,10 +246,11 @@ static void BM_FindMatchingFeature(benchmark::State& state)
     Forest       forest(int(state.range(1)), int(state.range(2)));
     const auto   records = readRecords(n);
     DgnModelRefP model = mdlModelRef_getActive();
+    const conformbench::MatchSettings run(model);
     size_t       matched = 0;
     for (auto _ : state)
         for (const QXLIB_ELEMENTSYMBOLOGY& e : records)
-            matched += firstMatch(forest.head, e, model) != nullptr;
+            matched += firstMatch(forest.head, e, model, run) != nullptr;
     state.SetItemsProcessed(int64_t(n) * int64_t(state.iterations()));
     state.counters["matched"] = double(matched) / double(state.iterations());
 }

@@ -366,12 +366,28 @@ inline double bareWalk(size_t* count = nullptr)
     return best;
 }
 
+/* The run's scale, tolerance and error scale, taken once as a conform run takes them. */
+struct MatchSettings
+{
+    double scale, tolerance, errorScale;
+    explicit MatchSettings(DgnModelRefP model)
+        : scale(toolsDrawingScale_getEffective()), tolerance(comSymb_getGlobalErrorUors()),
+          errorScale(tools_getErrorScale(model))
+    {
+    }
+};
+
+inline QXLIB_SYMBOLOGYFEATURE* firstMatch(QXLIB_SYMBOLOGYFEATURE* head, const QXLIB_ELEMENTSYMBOLOGY& e,
+                                          DgnModelRefP model, const MatchSettings& run)
+{
+    return qxSymb_findMatchingFeatureExt(head, &e, true, true, run.scale, run.tolerance, run.errorScale, false,
+                                         nullptr, model);
+}
+
 inline QXLIB_SYMBOLOGYFEATURE* firstMatch(QXLIB_SYMBOLOGYFEATURE* head, const QXLIB_ELEMENTSYMBOLOGY& e,
                                           DgnModelRefP model)
 {
-    return qxSymb_findMatchingFeatureExt(head, &e, true, true, toolsDrawingScale_getEffective(),
-                                         comSymb_getGlobalErrorUors(), tools_getErrorScale(model), false, nullptr,
-                                         model);
+    return firstMatch(head, e, model, MatchSettings(model));
 }
 
 /* the walk reading every element into a record (options QXSYMB_READ_*), and with a forest
@@ -388,10 +404,11 @@ inline double readAndMatch(UInt32 options, QXLIB_SYMBOLOGYFEATURE* forest, size_
     else
         scan.emplace();
     ComSymbForestScope kept;   // over a forest it does not change
+    const MatchSettings run(model);
     walk([&](MSElementDescr* d) {
         const UInt32 pos = d->h.elementRef ? elementRef_getFilePos(d->h.elementRef) : 0;
         qxSymb_readFromElementExt(d, &d->el, pos, model, rec.get(), options);
-        if (forest && firstMatch(forest, *rec, model))
+        if (forest && firstMatch(forest, *rec, model, run))
             ++found;
     });
     double t = seconds(start);
