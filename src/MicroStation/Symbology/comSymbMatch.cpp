@@ -1035,6 +1035,23 @@ static bool isStyleNumber(const char* text, size_t bytes)
     return true;
 }
 
+/* Whether every check is off but colour, weight and style with their ranges, type and level
+   (and the cell name when named), and the switches no comparison reads. */
+static bool checksBeyondDigestOff(Checks c, bool cellName)
+{
+    c.iColour = c.iColourRange = c.iWeight = c.iWeightRange = c.iStyle = c.iStyleRange = 0;
+    c.iLevel = c.iLevelRange = 0;
+    if (cellName)
+        c.iCellName = 0;
+    std::memset(c.iElmTypes, 0, sizeof c.iElmTypes);
+    c.iTextStyleOverrides = 0;
+    c.iDraftByRanges = c.iAnnotationScaleLock = c.iIgnoreItemTypes = c.iPlaceCellInteractive = 0;
+    c.iPostPlace = c.iPostPlaceOrReset = c.iOnReset = c.iTextOffset = 0;
+    c.biTagMacro = 0;
+    static const Checks none{};
+    return std::memcmp(&c, &none, sizeof c) == 0;
+}
+
 /* Whether the comparison of a linear, shape, text or dimension feature admitted by type and
    level reads nothing but what its digest holds: no check on besides colour, weight and style
    with their ranges (the type and level ones were answered by admitting it); placing and
@@ -1053,16 +1070,7 @@ static bool digestHoldsWholeComparison(const QXLIB_SYMBOLOGYDIALOG* feature)
     default:
         return false;
     }
-    Checks c = feature->checks;
-    c.iColour = c.iColourRange = c.iWeight = c.iWeightRange = c.iStyle = c.iStyleRange = 0;
-    c.iLevel = c.iLevelRange = 0;
-    std::memset(c.iElmTypes, 0, sizeof c.iElmTypes);
-    c.iTextStyleOverrides = 0;
-    c.iDraftByRanges = c.iAnnotationScaleLock = c.iIgnoreItemTypes = c.iPlaceCellInteractive = 0;
-    c.iPostPlace = c.iPostPlaceOrReset = c.iOnReset = c.iTextOffset = 0;
-    c.biTagMacro = 0;
-    static const Checks none{};
-    return std::memcmp(&c, &none, sizeof c) == 0;
+    return checksBeyondDigestOff(feature->checks, false);
 }
 
 /* Whether the comparison of a cell feature admitted by type and level reads of the element
@@ -1073,16 +1081,7 @@ static bool cellNameHoldsComparison(const QXLIB_SYMBOLOGYDIALOG* feature)
 {
     if (feature->iType != QXFEATURE_TYPE_Cell)
         return false;
-    Checks c = feature->checks;
-    c.iColour = c.iColourRange = c.iWeight = c.iWeightRange = c.iStyle = c.iStyleRange = 0;
-    c.iLevel = c.iLevelRange = c.iCellName = 0;
-    std::memset(c.iElmTypes, 0, sizeof c.iElmTypes);
-    c.iTextStyleOverrides = 0;
-    c.iDraftByRanges = c.iAnnotationScaleLock = c.iIgnoreItemTypes = c.iPlaceCellInteractive = 0;
-    c.iPostPlace = c.iPostPlaceOrReset = c.iOnReset = c.iTextOffset = 0;
-    c.biTagMacro = 0;
-    static const Checks none{};
-    return std::memcmp(&c, &none, sizeof c) == 0;
+    return checksBeyondDigestOff(feature->checks, true);
 }
 
 void comSymb_makeMatchDigest(ComSymbMatchDigest* out, const QXLIB_SYMBOLOGYDIALOG* feature)
