@@ -118,7 +118,7 @@ struct FromEnvironment
                     : f == "exit" ? hostTesting::Fault::Exit : f == "filled" ? hostTesting::Fault::DiskFilled
                     : hostTesting::Fault::DiskFull;
         }
-        unsigned kinds = fields.size() > 2 ? 0 : hostTesting::FaultAll;
+        unsigned kinds = fields.size() > 2 ? 0u : unsigned(hostTesting::FaultAll);
         for (size_t at = 0; fields.size() > 2 && at <= fields[2].size();)
         {
             size_t comma = fields[2].find(',', at);

@@ -1295,7 +1295,7 @@ namespace {
         if (!known)
         {
             KnownStart key;
-            std::memcpy(&key, startKey.words, sizeof startKey.words);
+            std::memcpy(static_cast<void*>(&key), startKey.words, sizeof startKey.words);
             list = indexedList(first, element, useRanges, model);
             ComSymbDigestAnswer answer = ComSymbDigestAnswer::Differs;
             int                 cellName = -1;

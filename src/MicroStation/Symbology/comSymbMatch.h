@@ -154,7 +154,7 @@ inline bool comSymb_makeDigestKey(ComSymbDigestKey* out, const QXLIB_ELEMENTSYMB
                                 (rgbSwitch ? kComSymbKeyRgbSwitch : 0));
     const UInt64 second = UInt64(element->rgbColour[0]) | UInt64(element->rgbColour[1]) << 8 |
                           UInt64(element->rgbColour[2]) << 16 | flags << 24 | style << 32;
-    std::memcpy(out, &first, 8);
+    std::memcpy(static_cast<void*>(out), &first, 8);
     std::memcpy(reinterpret_cast<char*>(out) + 8, &second, 8);
     return held;
 }
