@@ -40,17 +40,39 @@ TEST(Crc32, StandardValuesAndChaining)
     EXPECT_EQ(crcOf("123456789"), crcOf("56789", crcOf("1234")));
 }
 
-TEST(Crc32, EightByteStepsEqualByteSteps)
+TEST(Crc32, WholeRunsEqualByteSteps)
 {
-    // lengths around the 8-byte step, fed whole and one byte a call
-    for (size_t n : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 1000u, 1003u})
-    {
-        std::vector<UInt8> data = pattern(n, static_cast<UInt8>(n));
-        UInt32 bytewise = 0x5A5A5A5A;
-        for (UInt8 b : data)
-            bytewise = qxMath_calcCRC32(bytewise, &b, 1);
-        EXPECT_EQ(bytewise, qxMath_calcCRC32(0x5A5A5A5A, data.data(), n)) << n;
-    }
+    // lengths around the 8-byte step, the 64- and 16-byte folding steps and the long-run
+    // switch, at unaligned starts, fed whole and one byte a call; several CRCs over the
+    // same bytes each as it would be alone
+    for (size_t offset : {0u, 1u, 5u})
+        for (size_t n : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 152u, 511u, 512u,
+                         513u, 1000u, 1003u, 4099u})
+        {
+            std::vector<UInt8> buffer = pattern(n + offset, static_cast<UInt8>(n * 31 + offset));
+            const UInt8*       data = buffer.data() + offset;
+            UInt32 bytewise = 0x5A5A5A5A;
+            for (size_t i = 0; i < n; ++i)
+                bytewise = qxMath_calcCRC32(bytewise, data + i, 1);
+            EXPECT_EQ(bytewise, qxMath_calcCRC32(0x5A5A5A5A, data, n)) << n << " at " << offset;
+
+            UInt32  sums[3] = {0x5A5A5A5A, 0, 0xFFFFFFFF};
+            UInt32* each[3] = {&sums[0], &sums[1], &sums[2]};
+            for (int count : {1, 2, 3})
+            {
+                sums[0] = 0x5A5A5A5A, sums[1] = 0, sums[2] = 0xFFFFFFFF;
+                qxMath_calcCRC32s(each, count, data, n);
+                EXPECT_EQ(bytewise, sums[0]) << n << " at " << offset << ", " << count << " CRCs";
+                if (count > 1)
+                {
+                    EXPECT_EQ(qxMath_calcCRC32(0, data, n), sums[1]) << n << " at " << offset;
+                }
+                if (count > 2)
+                {
+                    EXPECT_EQ(qxMath_calcCRC32(0xFFFFFFFF, data, n), sums[2]) << n << " at " << offset;
+                }
+            }
+        }
 }
 
 TEST_F(TempFiles, CrcOfWholeFile)

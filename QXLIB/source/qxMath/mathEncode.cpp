@@ -3,11 +3,16 @@
 #include <cstring>
 #include <memory>
 #include <zlib.h>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QXMATH_CRC_FOLD 1
+#endif
 #include "qxFile.h"
 #include "mathEncode.h"
 
 /*----------------------------------------------------------------------------------
-  CRC-32 (IEEE 802.3, reflected): eight bytes a step for buffers of element size, zlib's
+  CRC-32 (IEEE 802.3, reflected): folded by carry-less multiplication from 64 bytes where
+  the processor has it; otherwise eight bytes a step for buffers of element size and zlib's
   (the same standard CRC, faster from about half a kilobyte) for longer ones
 ----------------------------------------------------------------------------------*/
 static const UInt64 kZlibFrom = 512;
@@ -37,15 +42,10 @@ static inline UInt32 loadLE32(const UInt8* p)
            static_cast<UInt32>(p[3]) << 24;
 }
 
-UInt32 qxMath_calcCRC32(UInt32 seed, const void* data, UInt64 length)
+/* The register (not inverted) carried over the bytes eight a step, then one at a time. */
+static inline UInt32 crcSteps(UInt32 c, const UInt8* p, UInt64 length)
 {
-    if (!data)
-        return 0;
-    const UInt8* p = static_cast<const UInt8*>(data);
-    if (length >= kZlibFrom)
-        return static_cast<UInt32>(crc32_z(seed, p, static_cast<z_size_t>(length)));
     const auto& t = crcTables;
-    UInt32 c = ~seed;
     for (; length >= 8; length -= 8, p += 8)
     {
         UInt32 lo = loadLE32(p) ^ c;
@@ -55,7 +55,89 @@ UInt32 qxMath_calcCRC32(UInt32 seed, const void* data, UInt64 length)
     }
     for (; length; --length, ++p)
         c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
-    return ~c;
+    return c;
+}
+
+#ifdef QXMATH_CRC_FOLD
+/* Carry-less multiplication folding (the published method for reflected CRCs): 64 bytes
+   a step in four independent lanes, so an element's bytes are not one chain of table
+   lookups, each waiting for the last. The register over length bytes, a multiple of 16
+   and at least 64. The constants are x^k mod P for the folding distances and the Barrett
+   pair (P and floor(x^64 / P)), bit-reflected. */
+#define QXMATH_FOLD_TARGET __attribute__((target("pclmul,sse4.1")))
+
+QXMATH_FOLD_TARGET static inline __m128i load(const UInt8* q)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+}
+
+/* x carried 128 bits onward (by the distance k holds) and the next block added */
+QXMATH_FOLD_TARGET static inline __m128i fold(__m128i x, __m128i k, __m128i next)
+{
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+}
+
+QXMATH_FOLD_TARGET static UInt32 crcFold(UInt32 c, const UInt8* p, UInt64 length)
+{
+    const __m128i k1k2 = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);
+    const __m128i k3k4 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
+    const __m128i k5 = _mm_set_epi64x(0, 0x163cd6124);
+    const __m128i poly = _mm_set_epi64x(0x1f7011641, 0x1db710641);
+    const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
+    __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(int(c)));
+    __m128i x2 = load(p + 16), x3 = load(p + 32), x4 = load(p + 48);
+    p += 64;
+    length -= 64;
+    for (; length >= 64; length -= 64, p += 64)
+    {
+        x1 = fold(x1, k1k2, load(p));
+        x2 = fold(x2, k1k2, load(p + 16));
+        x3 = fold(x3, k1k2, load(p + 32));
+        x4 = fold(x4, k1k2, load(p + 48));
+    }
+    x1 = fold(x1, k3k4, x2);
+    x1 = fold(x1, k3k4, x3);
+    x1 = fold(x1, k3k4, x4);
+    for (; length >= 16; length -= 16, p += 16)
+        x1 = fold(x1, k3k4, load(p));
+    /* 128 bits to 64, with 32 zero bits appended; then to 32 */
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(k3k4, x1, 0x01), _mm_srli_si128(x1, 8));
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, mask32), k5, 0x00), _mm_srli_si128(x1, 4));
+    /* Barrett reduction, bit-reflected */
+    __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, mask32), poly, 0x10);
+    t = _mm_clmulepi64_si128(_mm_and_si128(t, mask32), poly, 0x00);
+    return UInt32(_mm_extract_epi32(_mm_xor_si128(x1, t), 1));
+}
+
+static const bool kCanFold = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+#endif
+
+/* whether this machine folds a run of that many bytes */
+static inline bool folds(UInt64 length)
+{
+#ifdef QXMATH_CRC_FOLD
+    return length >= 64 && kCanFold;
+#else
+    (void)length;
+    return false;
+#endif
+}
+
+UInt32 qxMath_calcCRC32(UInt32 seed, const void* data, UInt64 length)
+{
+    if (!data)
+        return 0;
+    const UInt8* p = static_cast<const UInt8*>(data);
+#ifdef QXMATH_CRC_FOLD
+    if (folds(length))
+    {
+        const UInt64 folded = length & ~UInt64(15);
+        return ~crcSteps(crcFold(~seed, p, folded), p + folded, length - folded);
+    }
+#endif
+    if (length >= kZlibFrom)
+        return static_cast<UInt32>(crc32_z(seed, p, static_cast<z_size_t>(length)));
+    return ~crcSteps(~seed, p, length);
 }
 
 /* Two registers over the same bytes; of each eight-byte step, the four lookups of the
@@ -86,7 +168,7 @@ void qxMath_calcCRC32s(UInt32* const* crcs, int count, const void* data, UInt64 
     if (!crcs || count <= 0)
         return;
     int done = 0;
-    if (data && length < kZlibFrom)
+    if (data && length < kZlibFrom && !folds(length))
         for (; count - done >= 2; done += 2)
             crcPair(crcs[done], crcs[done + 1], static_cast<const UInt8*>(data), length);
     for (; done < count; ++done)
