@@ -381,6 +381,23 @@ TEST_F(CertifyRun, ExclusionListsCountEachCellByItsOwnName)
     certify_freeRun(walk.get());
 }
 
+/* A cell named as the watermark cell, in any case, but without its records stays out of
+   the checksums however often and wherever its name comes again; the other cells and a cell
+   named as the marker without its record count, as the lines do. */
+TEST_F(CertifyRun, CellsNamedAsTheWatermarkCellStayOutWhereverTheirNameComesAgain)
+{
+    const wchar_t* names[] = {L"WINDOW", L"wmcell", L"WINDOW", L"WMCELL", L"MARKER", L"WmCell", L"SINK", L"wmcell"};
+    for (size_t i = 0; i < std::size(names); ++i)
+        addCell(names[i], {double(10 * i), 0, 0});
+    auto walk = newWalk();
+    walk->place = true;
+    qxDgnFile_processRefModels(certify_checksumModelFunc, walk->root, 5, walk.get());
+    ASSERT_GE(walk->slots, 1);
+    EXPECT_EQ(20 + 4, walk->slot[0].count);
+    EXPECT_EQ(20 + 4, walk->slot[0].countCellsOnce);
+    certify_freeRun(walk.get());
+}
+
 TEST_F(CertifyRun, FontNameCheckingVerifiesWithTheOptionsItWasCertifiedWith)
 {
     checksum.flags |= biMatchFontName;

@@ -189,8 +189,9 @@ struct ModelScan
     std::wstring          displayName;
     std::unique_ptr<WATERMARK_INFO> info;   /* one record buffer for the model's cells */
     TChar                 cellName[kNameChars];
-    /* a cell name's answers from the three exclusion lists, which stay as they are for the
-       scan: parsing the lists again for every cell cost more than the cell's checksum */
+    /* a cell name's answers from the marker pattern, the configured cell names and the three
+       exclusion lists, which stay as they are for the scan: matching and parsing them again
+       for every cell cost more than the cell's checksum */
     struct NameHash
     {
         using is_transparent = void;
@@ -198,7 +199,9 @@ struct ModelScan
     };
     struct Listed
     {
-        bool stored, current;
+        bool named;                       /* matches the marker pattern */
+        bool watermarkName, markerName;   /* is the configured watermark or marker cell */
+        bool listsRead, stored, current;  /* the exclusion lists, read when first asked */
     };
     std::unordered_map<std::basic_string<TChar>, Listed, NameHash, std::equal_to<>> listed;
 };
@@ -256,6 +259,7 @@ int scanElement(MSElementDescr* dscr, void* userData, ScanCriteriaP)
     const UInt32 pos = dscr->h.elementRef ? elementRef_getFilePos(dscr->h.elementRef) : 0;
     bool matchStored = false, matchCurrent = false, marker = false;
     const TChar* markerName = s.markerCell.data();
+    auto known = s.listed.end();
     if (el.ehdr.type == CELL_HEADER_ELM)
     {
         wchar_t name[kNameChars];
@@ -280,9 +284,18 @@ int scanElement(MSElementDescr* dscr, void* userData, ScanCriteriaP)
             watermarkInfo_markerSetAsRead(&record, s.cellName, pos, s.model, &origin, &origin);
             run.markers.push_back(record);
         };
-        bool named = false;
-        if (s.markerCell[0])
-            qxStringMatch_withWildcards(&named, s.markerCell.data(), s.cellName, gSettings.config.iWildcardType, false);
+        known = s.listed.find(std::basic_string_view<TChar>(s.cellName));
+        if (known == s.listed.end())
+        {
+            ModelScan::Listed answers{};
+            if (s.markerCell[0])
+                qxStringMatch_withWildcards(&answers.named, s.markerCell.data(), s.cellName,
+                                            gSettings.config.iWildcardType, false);
+            answers.watermarkName = watermarkRead_isConfiguredCellName(s.cellName, s.watermarkCell.data());
+            answers.markerName = watermarkRead_isConfiguredCellName(s.cellName, s.markerCell.data());
+            known = s.listed.emplace(s.cellName, answers).first;
+        }
+        const bool named = known->second.named;
         if (s.active && isWatermark && sameName(name, run.watermarkCell))
         {
             takeWatermark();
@@ -330,25 +343,34 @@ int scanElement(MSElementDescr* dscr, void* userData, ScanCriteriaP)
             takeMarker();
         else
         {
-            const std::basic_string_view<TChar> key(s.cellName);
-            auto known = s.listed.find(key);
-            if (known == s.listed.end())
-                known = s.listed
-                            .emplace(key, ModelScan::Listed{inList(s.cellName, s.stored),
-                                                            inList(s.cellName, s.current) ||
-                                                                inList(s.cellName, s.combined)})
-                            .first;
-            matchStored = known->second.stored;
-            matchCurrent = known->second.current;
+            ModelScan::Listed& answers = known->second;
+            if (!answers.listsRead)
+            {
+                answers.stored = inList(s.cellName, s.stored);
+                answers.current = inList(s.cellName, s.current) || inList(s.cellName, s.combined);
+                answers.listsRead = true;
+            }
+            matchStored = answers.stored;
+            matchCurrent = answers.current;
         }
         watermarkUserData_free(info);
     }
     if (!s.checksummed)
         return 0;
+    /* the configured names only where the cell has one of them: the check compares them
+       with nothing else, and its answer for this name is kept */
+    const TChar* watermarkName = s.watermarkCell.data();
+    if (known != s.listed.end())
+    {
+        if (!known->second.watermarkName)
+            watermarkName = nullptr;
+        if (!known->second.markerName)
+            markerName = nullptr;
+    }
     const bool takesPart =
         marker || watermarkRead_storedElmIsCertifiable(
                       &el, pos, s.model, run.options.designSettings, run.options.references,
-                      !run.options.rasterFramesIgnored, !run.options.rasterAttachmentsIgnored, s.watermarkCell.data(),
+                      !run.options.rasterFramesIgnored, !run.options.rasterAttachmentsIgnored, watermarkName,
                       markerName, s.stored.data(), s.excludedLevels.data(), s.ignoredLevels.data());
     if (matchStored)
     {

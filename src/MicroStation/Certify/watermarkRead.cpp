@@ -164,6 +164,11 @@ static bool isNamed(const TChar* name, const TChar* configured)
     return qxStringMatch_cmpNoCase(name, expanded) == 0;
 }
 
+bool watermarkRead_isConfiguredCellName(const TChar* name, const TChar* configured)
+{
+    return name && isNamed(name, configured);
+}
+
 /* a cell name in a ',' or ';' separated list, members quoted with '"', any case */
 static bool inCellList(const wchar_t* cellName, const TChar* list)
 {

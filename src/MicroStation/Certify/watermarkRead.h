@@ -62,6 +62,12 @@ bool watermarkRead_storedElmIsCertifiable(const MSElement* element, UInt32 fileP
                                           const TChar* exclusionCells, const TChar* excludedLevels,
                                           const TChar* ignoredLevels);
 
+/* Whether a cell's name is the configured cell name (expanded, any case), as the two checks
+   above ask it of the watermark and marker cells; false for a null or empty configured name.
+   A scan that keeps the answer by cell name may pass null for a configured name it knows a
+   cell does not have. */
+bool watermarkRead_isConfiguredCellName(const TChar* name, const TChar* configured);
+
 /* Rebuilds a table (records with their file positions, at most WATERMARK_ARRAY_MAX) from
    the valid watermarks of the active model in file order; the one that fills it stops the
    search with a warning in the message centre. An invalidated watermark whose self-hash
