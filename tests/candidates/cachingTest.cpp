@@ -268,6 +268,34 @@ protected:
 
     using Records = std::vector<std::unique_ptr<QXLIB_ELEMENTSYMBOLOGY>>;
 
+    /* The name of each record's first match (empty for none), pass after pass, each pass
+       with its ranges switch: by a plain loop with nothing kept, or indexed in one forest and
+       scan scope for all the passes, as a conform run asks. */
+    static std::vector<std::string> firstMatchNames(QXLIB_SYMBOLOGYFEATURE* head, const Records& read,
+                                                    DgnModelRefP model, bool indexed,
+                                                    std::initializer_list<bool> passes)
+    {
+        comSymb_setMatchCaching(indexed);
+        std::optional<ComSymbForestScope> forestScope;
+        std::optional<ComSymbScanScope>   scanScope;
+        if (indexed)
+        {
+            forestScope.emplace();
+            scanScope.emplace(head);
+        }
+        std::vector<std::string> out;
+        for (bool useRanges : passes)
+            for (const auto& r : read)
+            {
+                ComSymbElementScope     scope;
+                QXLIB_SYMBOLOGYFEATURE* hit = qxSymb_findMatchingFeatureExt(head, r.get(), useRanges, false, 1.0, 0.0,
+                                                                            1.0, false, nullptr, model);
+                out.push_back(hit ? hit->dialog.cNameA : "");
+            }
+        comSymb_setMatchCaching(true);
+        return out;
+    }
+
     /* every element read in file order, as a scan reads them; over a forest, each into one
        record reused from element to element, as a conform run reads */
     static void readDrawing(DgnModelRefP model, Records& out, QXLIB_SYMBOLOGYFEATURE* over = nullptr)
@@ -2124,28 +2152,8 @@ TEST_F(MatchCaching, ManyLevelsGiveThePlainLoopsFirstMatch)
         read.push_back(std::make_unique<QXLIB_ELEMENTSYMBOLOGY>(*read.back()));
         std::strcpy(read.back()->cLevelNameA, text);
     }
-    const auto firstMatches = [&](bool indexed) {
-        comSymb_setMatchCaching(indexed);
-        std::optional<ComSymbForestScope> forestScope;
-        std::optional<ComSymbScanScope>   scanScope;
-        if (indexed)
-        {
-            forestScope.emplace();
-            scanScope.emplace(local.head);
-        }
-        std::vector<std::string> out;
-        for (bool useRanges : {false, true})
-            for (const auto& r : read)
-            {
-                ComSymbElementScope scope;
-                QXLIB_SYMBOLOGYFEATURE* hit = qxSymb_findMatchingFeatureExt(local.head, r.get(), useRanges, false, 1.0,
-                                                                            0.0, 1.0, false, nullptr, model);
-                out.push_back(hit ? hit->dialog.cNameA : "");
-            }
-        comSymb_setMatchCaching(true);
-        return out;
-    };
-    const std::vector<std::string> plain = firstMatches(false), indexed = firstMatches(true);
+    const std::vector<std::string> plain = firstMatchNames(local.head, read, model, false, {false, true}),
+                                   indexed = firstMatchNames(local.head, read, model, true, {false, true});
     ASSERT_EQ(plain.size(), indexed.size());
     size_t matched = 0;
     for (size_t i = 0; i < plain.size(); ++i)
@@ -2206,28 +2214,8 @@ TEST_F(MatchCaching, LongLevelNamesAlikeInTheirFirstBytesFindTheirOwnLists)
     }
     Records read;
     readDrawing(model, read);
-    const auto firstMatches = [&](bool indexed) {
-        comSymb_setMatchCaching(indexed);
-        std::optional<ComSymbForestScope> forestScope;
-        std::optional<ComSymbScanScope>   scanScope;
-        if (indexed)
-        {
-            forestScope.emplace();
-            scanScope.emplace(local.head);
-        }
-        std::vector<std::string> out;
-        for (int pass = 0; pass < 2; ++pass)
-            for (const auto& r : read)
-            {
-                ComSymbElementScope     scope;
-                QXLIB_SYMBOLOGYFEATURE* hit = qxSymb_findMatchingFeatureExt(local.head, r.get(), pass != 0, false,
-                                                                            1.0, 0.0, 1.0, false, nullptr, model);
-                out.push_back(hit ? hit->dialog.cNameA : "");
-            }
-        comSymb_setMatchCaching(true);
-        return out;
-    };
-    const std::vector<std::string> plain = firstMatches(false), indexed = firstMatches(true);
+    const std::vector<std::string> plain = firstMatchNames(local.head, read, model, false, {false, true}),
+                                   indexed = firstMatchNames(local.head, read, model, true, {false, true});
     ASSERT_EQ(plain.size(), indexed.size());
     size_t matched = 0;
     for (size_t i = 0; i < plain.size(); ++i)
@@ -2301,28 +2289,8 @@ TEST_F(MatchCaching, AThousandLevelsInUseGiveThePlainLoopsFirstMatch)
             read.push_back(std::make_unique<QXLIB_ELEMENTSYMBOLOGY>(*r));
             read.back()->iColour = colour;
         }
-    const auto firstMatches = [&](bool indexed) {
-        comSymb_setMatchCaching(indexed);
-        std::optional<ComSymbForestScope> forestScope;
-        std::optional<ComSymbScanScope>   scanScope;
-        if (indexed)
-        {
-            forestScope.emplace();
-            scanScope.emplace(local.head);
-        }
-        std::vector<std::string> out;
-        for (int pass = 0; pass < (indexed ? 2 : 1); ++pass)
-            for (const auto& r : read)
-            {
-                ComSymbElementScope scope;
-                QXLIB_SYMBOLOGYFEATURE* hit = qxSymb_findMatchingFeatureExt(local.head, r.get(), true, false, 1.0,
-                                                                            0.0, 1.0, false, nullptr, model);
-                out.push_back(hit ? hit->dialog.cNameA : "");
-            }
-        comSymb_setMatchCaching(true);
-        return out;
-    };
-    const std::vector<std::string> plain = firstMatches(false), indexed = firstMatches(true);
+    const std::vector<std::string> plain = firstMatchNames(local.head, read, model, false, {true}),
+                                   indexed = firstMatchNames(local.head, read, model, true, {true, true});
     ASSERT_EQ(2 * plain.size(), indexed.size());
     size_t matched = 0;
     for (size_t i = 0; i < indexed.size(); ++i)
@@ -2629,7 +2597,9 @@ TEST_F(MatchCaching, ManyCellsAnsweredByTheirKeysGetThePlainLoopsFirstMatch)
     std::set<std::string> distinct(plain.begin(), plain.end());
     for (const FeatureRow& row : features)
         if (std::strcmp(row.name, "AnnotatedDoor") != 0)
+        {
             EXPECT_TRUE(distinct.count(row.name)) << row.name << " is no cell's first match";
+        }
     size_t byKey = 0;
     {
         ComSymbForestScope forestScope;
