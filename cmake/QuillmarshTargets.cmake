@@ -56,7 +56,16 @@ function(qm_test_area area)
     QM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${area}"
     QM_ADDIN_PATH="$<TARGET_FILE:Quillmarsh>"
     QM_RUNNER_PATH="$<TARGET_FILE:qmhost>")
-  if(QM_TEST_PER_PROGRAM)
+  if(QM_TEST_PER_PROGRAM AND QM_TEST_SHARDS_${area} GREATER 1)
+    # a long program runs as that many shards of its tests, each a process of its own, so
+    # that they share the cores and each stays well inside the per-test time limit
+    math(EXPR last "${QM_TEST_SHARDS_${area}} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${area}.${shard} COMMAND ${area}_tests)
+      set_tests_properties(${area}.${shard} PROPERTIES ENVIRONMENT
+        "QM_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp;GTEST_TOTAL_SHARDS=${QM_TEST_SHARDS_${area}};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  elseif(QM_TEST_PER_PROGRAM)
     add_test(NAME ${area} COMMAND ${area}_tests)
     set_tests_properties(${area} PROPERTIES ENVIRONMENT "QM_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
   else()
