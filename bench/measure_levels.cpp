@@ -6,9 +6,14 @@
 // Each round starts with no answers, lists or known starts kept and with the level names
 // kept checked again, as the first did; what a round keeps from the last is the host's: the
 // drawing and its level table, and the cell library the host has open and the library cache
-// its first lookup read, so that only the first round pays for opening them.
+// its first lookup read, so that only the first round pays for opening them. With "kept" as
+// the sixth argument each round keeps every list, answer and known start of the rounds
+// before it, so that the best round answers its elements from what is known: the cost of
+// the answers kept per key alone, with no list to make and (where the known starts hold
+// every key) no search.
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include "comSymbMatchScore.h"
 #include "conformBench.h"
 
@@ -20,6 +25,7 @@ int main(int argc, char** argv)
     const bool   spread = argc > 3 && std::string(argv[3]) == "spread";
     const int    alone = argc > 4 ? std::atoi(argv[4]) : 0;
     const int    rounds = argc > 5 ? std::max(1, std::atoi(argv[5])) : 3;
+    const bool   kept = argc > 6 && std::string(argv[6]) == "kept";
     workspace();
     double first = 0;
     for (int levels : {40, 240, 1040})
@@ -32,10 +38,16 @@ int main(int argc, char** argv)
         Forest forest(features, 1, used);
         size_t walked = 0;
         double bare = bareWalk(&walked), check = 0;
+        std::optional<ComSymbForestScope> keptOver;   // around every round: the lists and starts stay
+        if (kept)
+            keptOver.emplace();
         for (int round = 0; round < rounds; ++round)
         {
-            comSymb_setMatchCaching(true);   // no range or field answers kept
-            comSymb_dropKeptLevelNames();    // every level's name checked again
+            if (!kept)
+            {
+                comSymb_setMatchCaching(true);   // no range or field answers kept
+                comSymb_dropKeptLevelNames();    // every level's name checked again
+            }
             const double t = readAndMatch(QXSYMB_READ_NOCELLCHECKSUMS, forest.head);
             check = round ? std::min(check, t) : t;
             if (round)
@@ -44,9 +56,10 @@ int main(int argc, char** argv)
         const double perElement = check / double(walked) * 1e6;
         if (!first)
             first = perElement;
-        std::printf("%d levels (%d used), %zu elements x %d features, best of %d: %.3f us per element, %.1f times "
+        std::printf("%d levels (%d used), %zu elements x %d features, best of %d%s: %.3f us per element, %.1f times "
                     "the walk, %.2f times 40 levels\n",
-                    levels, used, walked, features, rounds, perElement, check / bare, perElement / first);
+                    levels, used, walked, features, rounds, kept ? ", answers kept" : "", perElement, check / bare,
+                    perElement / first);
         if (alone)
             break;
     }
